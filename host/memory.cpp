@@ -1,0 +1,23 @@
+#include "host/platform.h"
+
+namespace mb {
+
+namespace {
+
+const BlockAllocator kPlatformAllocator = {platformAllocateZeroed, platformFree};
+const BlockAllocator* gAllocator = &kPlatformAllocator;
+
+}  // namespace
+
+void* allocateGlobalBlock(uint32_t size) {
+  if (size > 0xFFFFFFFCu) return nullptr;
+  return gAllocator->allocate((size + 3u) & ~3u);
+}
+
+void freeGlobalBlock(void* block) {
+  if (block) gAllocator->release(block);
+}
+
+void setBlockAllocator(const BlockAllocator* allocator) { gAllocator = allocator ? allocator : &kPlatformAllocator; }
+
+}  // namespace mb
