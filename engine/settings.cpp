@@ -2,6 +2,7 @@
 
 #include "engine/context.h"
 #include "engine/layers.h"
+#include "engine/preferences.h"
 
 namespace mb {
 
