@@ -5,6 +5,7 @@
 
 #include "engine/alloc_tree.h"
 #include "engine/audio_levels.h"
+#include "engine/colours.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
 #include "engine/types.h"
@@ -17,7 +18,6 @@ struct EditionSettings;
 struct SongFont;
 
 constexpr float kTickLength = 0.025f;
-constexpr int32_t kRenderArenaBytes = 4000000;
 constexpr int32_t kPolicyTimerCount = 7;
 
 // Answer of engine command 3.
@@ -64,6 +64,7 @@ struct EngineContext {
   int32_t currentViewpoint;
   int32_t currentInfoStyle;
   SongFont* songFont;
+  ColourAnimatorGrid colourAnimators;  // [set][shade][variant]
   ClassEntry classes[kClassCount];
   DisplayLayer layers[kLayerCount];
   OsdTextRecord osdText;
@@ -87,6 +88,7 @@ struct EngineContext {
 inline unsigned char* enginePoolStorage(EngineContext* context) {
   return reinterpret_cast<unsigned char*>(context) + sizeof(EngineContext);
 }
+// The render arena lies behind the element-pool storage (poolTotals.poolBytes).
 unsigned char* engineRenderArena(EngineContext* context);
 
 // True once engineInit succeeded and until engineFree: a zero header is not a live context.
