@@ -16,8 +16,7 @@ FakeEngine* gEngine = nullptr;
 
 uint32_t tickCount() { return gPlatform->tick; }
 
-bool registryRead(const char* path, const char* name, void* buffer, uint32_t capacity, uint32_t* type,
-                  uint32_t* size) {
+bool registryRead(const char* path, const char* name, void* buffer, uint32_t capacity, uint32_t* type, uint32_t* size) {
   if (gPlatform->failRead) return false;
   const auto found = gPlatform->registry.find(FakePlatform::key(path, name));
   if (found == gPlatform->registry.end()) return false;
@@ -85,8 +84,9 @@ void drawText(DrawContext, int32_t x, int32_t y, uint32_t colour, const char* te
 }
 
 const PlatformServices kFakePlatform = {
-    tickCount,    registryRead, registryWrite,        createMemoryContext,  deleteMemoryContext, createBitmap,
-    deleteBitmap, present,      acquireWindowContext, releaseWindowContext, drawText,
+    tickCount,    registryRead, registryWrite, createMemoryContext,  deleteMemoryContext,
+    createBitmap, deleteBitmap, present,       acquireWindowContext, releaseWindowContext,
+    drawText,
 };
 
 void record(const char* name, EngineContext* context, float now, int32_t a = 0, int32_t b = 0) {

@@ -82,10 +82,10 @@ class FakeEngine {
   uint8_t changedByDialog = 0;
 
   std::vector<EngineCall> calls;
-  std::vector<std::vector<uint8_t>> spectra;  // frames of command 2
-  std::vector<std::vector<std::string>> songs;  // the ten texts of each command 1
+  std::vector<std::vector<uint8_t>> spectra;      // frames of command 2
+  std::vector<std::vector<std::string>> songs;    // the ten texts of each command 1
   std::vector<std::vector<int32_t>> songNumbers;  // the seven numbers of each command 1
-  std::vector<uint8_t> recordAtInit;  // the preference bytes engineInit saw
+  std::vector<uint8_t> recordAtInit;              // the preference bytes engineInit saw
   std::string identityName;
 
   int count(const std::string& name) const;
