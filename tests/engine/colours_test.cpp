@@ -322,6 +322,27 @@ TEST(ColourAnimators, OutOfRangeSelectionRunsBlackOnly) {
   }
 }
 
+TEST(ColourAnimators, WholeSetAndUnknownRecords) {
+  Grid grid;
+  const ColourSchemeRecord records[] = {
+      {kColourRecordSet, 2, 0, 0, 0x404040, 0x0E0E0E, 0x202020, 0x101010, 0},
+      {7, 1, 0, 0, 0x808080, 0, 0, 0, 0},  // an unknown kind changes nothing
+  };
+  runColourScheme(grid.cells, records, 2);
+  grid.step(kColourFadeTicks);
+  // Variant j starts 2j above the lower bound 0x323232; shade 2 adds plus, shade 1 takes minus (floored).
+  for (int v = 0; v < kColourVariants; ++v) {
+    const float lower = channel(0x323232, 0);
+    EXPECT_NEAR(grid.at(2, 0, v).material.r, lower + 2 * v / 256.0f, kFadeTolerance) << v;
+    EXPECT_NEAR(grid.at(2, 2, v).material.r, lower + (2 * v + 0x20) / 256.0f, kFadeTolerance) << v;
+    EXPECT_NEAR(grid.at(2, 1, v).material.r, lower, kFadeTolerance) << v;  // 2j - 0x10 < 0
+  }
+  for (int set : {0, 1, 3})
+    for (auto& shade : grid.cells[set])
+      for (ColourAnimator& a : shade) EXPECT_EQ(a.fadeStepsLeft, 0);
+  EXPECT_EQ(grid.at(1, 0, 0).material.r, 0.0f);
+}
+
 TEST(ColourAnimators, RandomAnimatedMaterialPicksAVariantOfTheShade) {
   initMathTables(3);
   auto context = std::make_unique<EngineContext>();
