@@ -332,5 +332,31 @@ TEST_F(MeshTransformTest, ExtrusionRefusesOutlinesItCannotHold) {
   EXPECT_NE(extrudeOutline(root_, closed, 0, 0.0f, 1.0f, 0, 1), nullptr);
 }
 
+uint64_t hashMesh(const MeshGeometry& mesh, uint64_t hash) {
+  hash = test::fnv1a(mesh.vertices, sizeof(MeshVertex) * static_cast<size_t>(mesh.vertexCount), hash);
+  return test::fnv1a(mesh.planes, sizeof(MeshPlane) * static_cast<size_t>(mesh.planeCount), hash);
+}
+
+TEST_F(MeshTransformTest, MeshesAreTheSameOnEveryTarget) {
+  // The native and the i686 build both check this one constant: circle points, rotations and
+  // normals must round alike.
+  uint64_t hash = test::fnv1a(nullptr, 0);
+  hash = hashMesh(*buildDiscMesh(root_, 7.5f, PointCount{12}), hash);
+  hash = hashMesh(*buildSplitDiscMesh(root_, PointCount{12}, 3.3f), hash);
+  hash = hashMesh(*buildDoubleRingMesh(root_, 1.1f, 2.2f, 3.7f, PointCount{24}), hash);
+  hash = hashMesh(*buildGridMesh(root_, 10.0f, 7.0f, CellCount{5}, CellCount{3}), hash);
+  MeshGeometry* box = buildBoxMesh(root_, 1.0f, 2.0f, 3.0f);
+  rotateMesh(box, 0.3f, 0.7f, 1.1f);
+  scaleMesh(box, 1.5f, 0.0f, 0.25f);
+  translateMesh(box, 0.1f, 0.2f, 0.3f);
+  hash = hashMesh(*box, hash);
+  MeshGeometry* ring = buildRingMesh(root_, 2.0f, 3.0f, PointCount{40});
+  rotateMesh(ring, 1.0f, 0.0f, -2.5f);
+  hash = hashMesh(*ring, hash);
+  const OutlineGeometry* rect = buildRoundedRectOutline(root_, 50.0f, 48.0f, 2.0f);
+  hash = hashMesh(*extrudeOutline(root_, rect, 2, 0.0f, -22.0f, 0, 1), hash);
+  EXPECT_EQ(hash, 0x6e745910fe627b61ull) << std::hex << hash;
+}
+
 }  // namespace
 }  // namespace mb
