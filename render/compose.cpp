@@ -58,8 +58,8 @@ BiasedRgb biasedColour(const float colour[4]) {
 void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& target, int32_t width) {
   const int32_t bytesPerPixel = target.bytesPerPixel;
   int64_t room = static_cast<int64_t>(width) * kPixel;  // of the row, still to be written
-  float sum[3] = {0.0f, 0.0f, 0.0f};                     // of the pending partial pixel
-  int32_t missing = 0;                                   // coverage the pending pixel still lacks
+  float sum[3] = {0.0f, 0.0f, 0.0f};                    // of the pending partial pixel
+  int32_t missing = 0;                                  // coverage the pending pixel still lacks
   for (const SpanRecord* r = list; r && r->length > 0 && room > 0; r = r->next) {
     int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
     room -= remaining;
