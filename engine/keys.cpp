@@ -1,0 +1,3 @@
+#include "engine/keys.h"
+
+namespace mb {}  // namespace mb
