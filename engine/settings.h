@@ -1,6 +1,6 @@
-// The five switchable settings, their change policies, the apply functions that put a current value
-// on screen through the display layers, the layer commands for the logo, help panel and settings
-// overlay, and engine command 1 (song information).
+// Settings, song information and change policies: the apply functions that put the current
+// selections on screen through the display layers, the logo, help and overlay layer commands,
+// switchSettings and engine command 1.
 #pragma once
 
 #include "engine/types.h"
@@ -9,32 +9,19 @@ namespace mb {
 
 struct EngineContext;
 
-// The switchable settings, in the order of the overlay codes, the policies and switchSettings.
-enum SettingCategory : int32_t {
-  kBackground = 0,    // B: class index 0..5
-  kColourScheme = 1,  // T: 0..12
-  kEffect = 2,        // P: the edition visual's setMode value
-  kViewpoint = 3,     // L: the edition visual's draw variant
-  kInfoStyle = 4,     // I: song-information style, class index 7 + I
-};
+// The five switchable settings, in the order of the overlay codes, the policies and switchSettings.
+enum class SettingCategory : int32_t { Background = 0, ColourScheme = 1, Effect = 2, Viewpoint = 3, InfoStyle = 4 };
 constexpr int32_t kSettingCategoryCount = 5;
 
-// When a setting is re-picked at random (one per category in the edition slot).
-enum SwitchPolicy : int32_t {
-  kPolicyFixed = 0,
-  kPolicy30Seconds = 1,  // policy timers 1..7
-  kPolicy1Minute = 2,
-  kPolicy2Minutes = 3,
-  kPolicy3Minutes = 4,
-  kPolicy4Minutes = 5,
-  kPolicy5Minutes = 6,
-  kPolicy10Minutes = 7,
-  kPolicyRandom = 8,    // a one-in-ten chance at every switchSettings call
-  kPolicyWithSong = 9,  // at every song change
-};
+// 0 fixed, 1..7 the policy timers (30 s, 1, 2, 3, 4, 5, 10 min), 8 at random, 9 at every song.
+using SwitchPolicy = int32_t;
+constexpr SwitchPolicy kPolicyFixed = 0;
+constexpr SwitchPolicy kPolicy30Seconds = 1;
+constexpr SwitchPolicy kPolicy10Minutes = 7;
+constexpr SwitchPolicy kPolicyRandom = 8;
+constexpr SwitchPolicy kPolicySongChange = 9;
 
-// The record of engine command 1, built by the host. The text pointers point at the host's own
-// NUL-terminated fields, which outlive the engine context.
+// The record of engine command 1, built by the host; text pointers are never null.
 struct SongInfo {
   const char* trackName;
   const char* fileName;
@@ -55,9 +42,10 @@ struct SongInfo {
   const char* streamMessage;
 };
 
-// The category's letter (B, T, P, L, I) and its current value in the context.
-char categoryLetter(int32_t category);
-int32_t* currentSetting(EngineContext* context, int32_t category);
+// The category's letter (B, T, P, L, I), its current value in the context and its stored policy.
+char categoryLetter(SettingCategory category);
+int32_t* currentSetting(EngineContext* context, SettingCategory category);
+SwitchPolicy categoryPolicy(const EngineContext* context, SettingCategory category);
 
 void applyBackground(EngineContext* context);
 void applyColourScheme(EngineContext* context);
@@ -65,16 +53,14 @@ void applyEffect(EngineContext* context);
 void applyViewpoint(EngineContext* context);
 void applySongInfoStyle(EngineContext* context);
 void applySongFont(EngineContext* context);
-void applySetting(EngineContext* context, int32_t category);
-
+void applySetting(EngineContext* context, SettingCategory category);
 void showLogo(EngineContext* context);
 void sendHelpMode(EngineContext* context, int32_t mode);
 void sendOsdMode(EngineContext* context, int32_t mode);
-
-// Re-picks the settings whose policy is `policy` (and tries those with the random policy).
+// Re-picks every setting whose policy is `policy`, after giving each one with the random policy
+// its one-in-ten chance. The stored selections do not change.
 void switchSettings(EngineContext* context, int32_t policy);
-
-// Engine command 1, after the advance. Does nothing without a context or record.
-void songInfoCommand(EngineContext* context, const SongInfo* info);
+// Engine command 1, after the advance. Does nothing without a context or a record.
+void takeSongInfo(EngineContext* context, const SongInfo* info);
 
 }  // namespace mb
