@@ -45,7 +45,7 @@ struct SongInfo {
 // The category's letter (B, T, P, L, I), its current value in the context and its stored policy.
 char categoryLetter(SettingCategory category);
 int32_t* currentSetting(EngineContext* context, SettingCategory category);
-SwitchPolicy categoryPolicy(const EngineContext* context, SettingCategory category);
+SwitchPolicy categoryPolicy(EngineContext* context, SettingCategory category);
 
 void applyBackground(EngineContext* context);
 void applyColourScheme(EngineContext* context);
