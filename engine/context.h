@@ -5,6 +5,7 @@
 
 #include "engine/alloc_tree.h"
 #include "engine/audio_levels.h"
+#include "engine/colours.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
 #include "engine/types.h"
@@ -64,6 +65,7 @@ struct EngineContext {
   int32_t currentViewpoint;
   int32_t currentInfoStyle;
   SongFont* songFont;
+  ColourAnimatorGrid colourAnimators;  // [set][shade][variant]
   ClassEntry classes[kClassCount];
   DisplayLayer layers[kLayerCount];
   OsdTextRecord osdText;

@@ -34,10 +34,4 @@ void engineIdle(EngineContext* context, float now);
 void engineRender(EngineContext* context, float now);
 void engineCleanup();
 
-// The simulation advance: ticks of tickLength while simTime is behind now, at most 200 per call.
-constexpr int32_t kMaxTicksPerAdvance = 200;
-void advanceTicks(EngineContext* context, float now);
-// One tick (the layer steps, class steps, colours, audio decay, timers, then the clock).
-void runTick(EngineContext* context);
-
 }  // namespace mb

@@ -1,8 +1,10 @@
 #include "engine/keys.h"
 
 #include "engine/context.h"
+#include "engine/engine.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
+#include "engine/tick.h"
 
 namespace mb {
 
@@ -221,6 +223,12 @@ void writeOsdCode(OsdTextRecord* record, int32_t value, char letter, int32_t pos
 }
 
 OsdTextRecord* osdTextRecord(EngineContext* context) { return &context->osdText; }
+
+void engineKey(EngineContext* context, float now, uint16_t key) {
+  if (!engineIsLive(context)) return;
+  advanceTicks(context, now);
+  handleKey(context, key);
+}
 
 void handleKey(EngineContext* context, uint16_t key) {
   const uint16_t upper = key >= 'a' && key <= 'z' ? static_cast<uint16_t>(key - 'a' + 'A') : key;
