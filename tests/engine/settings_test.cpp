@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/context.h"
+#include "engine/engine.h"
+#include "engine/math_tables.h"
+#include "engine/settings.h"
+#include "tests/engine/settings_fixture.h"
+
+namespace mb::test {
+namespace {
+
+using PolicyTest = SettingsTest;
+using SongInfoTest = SettingsTest;
+using ApplyTest = SettingsTest;
+
+void allPoliciesFixed(EditionSettings* s) {
+  s->backgroundPolicy = s->colourPolicy = s->effectPolicy = s->viewpointPolicy = s->infoStylePolicy = 0;
+}
+
+// A song record whose texts all point at the given ones.
+struct Song {
+  explicit Song(const char* name, const char* artist = "", const char* stream = "") {
+    info.trackName = name;
+    info.fileName = info.album = info.genre = info.kind = info.comments = "";
+    info.artist = artist;
+    info.streamTitle = stream;
+    info.streamURL = info.streamMessage = "";
+  }
+  SongInfo info{};
+};
+
+void song(EngineContext* c, const char* name, const char* artist = "", const char* stream = "") {
+  Song s(name, artist, stream);
+  takeSongInfo(c, &s.info);
+}
+
+// Runs ticks until the predicate holds (at most `limit` ticks); false when it never did.
+template <typename Pred>
+bool tickUntil(SettingsTest* t, EngineContext* c, Pred pred, int32_t limit = 4000) {
+  for (int32_t i = 0; i < limit; ++i) {
+    if (pred()) return true;
+    runTick(c);
+  }
+  (void)t;
+  return pred();
+}
+
+TEST_F(PolicyTest, EachTimerPolicyRepicksAtItsInterval) {
+  const float periods[] = {30.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 600.0f};
+  const float span = 1230.0f;
+  for (int32_t policy = 1; policy <= 7; ++policy) {
+    SCOPED_TRACE(policy);
+    restart([&](EditionSettings* s) {
+      allPoliciesFixed(s);
+      s->backgroundPolicy = policy;
+    });
+    initMathTables(1234);
+    const float start = ctx()->simTime;
+    std::vector<float> changes;
+    int32_t value = ctx()->currentBackground;
+    while (ctx()->simTime - start < span) {
+      runTick(ctx());
+      if (ctx()->currentBackground != value) {
+        value = ctx()->currentBackground;
+        changes.push_back(ctx()->simTime - start);
+      }
+    }
+    const float period = periods[policy - 1];
+    ASSERT_EQ(changes.size(), static_cast<size_t>(span / period));
+    for (size_t k = 0; k < changes.size(); ++k) {
+      EXPECT_NEAR(changes[k], period * static_cast<float>(k + 1), 0.1f) << k;
+    }
+    EXPECT_EQ(slot()->background, 1);  // re-picks leave the stored selection alone
+  }
+}
+
+TEST_F(PolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
+  restart([](EditionSettings* s) {
+    allPoliciesFixed(s);
+    s->backgroundPolicy = kPolicyRandom;
+  });
+  song(ctx(), "first");  // taken by the ignore flag
+  initMathTables(99);
+  int32_t changes = 0;
+  for (int i = 0; i < 200; ++i) {
+    // The chance is the switch's first draw: predict it on a copy of the generator.
+    const MathTables saved = gMathTables;
+    const bool expected = randomChance(0.1f);
+    gMathTables = saved;
+    const int32_t before = ctx()->currentBackground;
+    song(ctx(), "a song");
+    ASSERT_EQ(ctx()->currentBackground != before, expected) << i;
+    changes += expected;
+  }
+  EXPECT_GT(changes, 5);
+  EXPECT_LT(changes, 60);
+
+  // The policy timers try it too, even though no category has a timer policy.
+  int32_t value = ctx()->currentBackground, seen = 0;
+  for (int i = 0; i < 50 * 1200 + 10; ++i) {
+    runTick(ctx());
+    if (ctx()->currentBackground != value) value = ctx()->currentBackground, ++seen;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+TEST_F(PolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
+  restart([](EditionSettings* s) {
+    allPoliciesFixed(s);
+    s->colourPolicy = kPolicySongChange;
+    s->backgroundPolicy = kPolicySongChange;
+  });
+  initMathTables(7);
+  song(ctx(), "first");
+  EXPECT_EQ(ctx()->currentColourScheme, 2);
+  std::set<int32_t> schemes;
+  for (int i = 0; i < 300; ++i) {
+    const int32_t t = ctx()->currentColourScheme, b = ctx()->currentBackground;
+    song(ctx(), i % 3 == 0 ? "title" : "", i % 3 == 1 ? "artist" : "", i % 3 == 2 ? "stream" : "");
+    ASSERT_NE(ctx()->currentColourScheme, t);
+    ASSERT_NE(ctx()->currentBackground, b);
+    ASSERT_GE(ctx()->currentColourScheme, 0);
+    ASSERT_LE(ctx()->currentColourScheme, 12);
+    schemes.insert(ctx()->currentColourScheme);
+    // The overlay code follows the current value.
+    ASSERT_EQ(ctx()->osdText.codes[4], '0' + ctx()->currentColourScheme / 10);
+    ASSERT_EQ(ctx()->osdText.codes[5], '0' + ctx()->currentColourScheme % 10);
+    ticks(3);
+  }
+  EXPECT_EQ(schemes.size(), 13u);
+  EXPECT_EQ(slot()->colourScheme, 2);
+  EXPECT_EQ(ctx()->changed, 0);
+
+  // A category whose maximum is 0 re-picks 0.
+  setOsdRange(&ctx()->osdText, 2, 0);
+  ctx()->currentEffect = 3;
+  slot()->effectPolicy = kPolicySongChange;
+  song(ctx(), "again");
+  EXPECT_EQ(ctx()->currentEffect, 0);
+}
+
+TEST_F(PolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
+  restart([](EditionSettings* s) {
+    allPoliciesFixed(s);
+    s->infoStylePolicy = kPolicySongChange;
+  });
+  initMathTables(3);
+  song(ctx(), "first");
+  ticks(400);
+  ASSERT_EQ(layer(kSongInfoLayer).entry, entry(kFirstSongInfoClass + 5));
+  calls().clear();
+  song(ctx(), "second");
+  const int32_t style = ctx()->currentInfoStyle;
+  ASSERT_NE(style, 5);
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, entry(kFirstSongInfoClass + style));
+  EXPECT_EQ(modesOf(kFirstSongInfoClass + style), "");  // queued, not restarted
+  ticks(2);
+  EXPECT_EQ(layer(kOutgoingSongInfoLayer).entry, entry(kFirstSongInfoClass + 5));
+}
+
+TEST_F(SongInfoTest, TheFirstRecordAfterInitOnlyStoresTheTexts) {
+  restart([](EditionSettings* s) { s->backgroundPolicy = kPolicySongChange; });
+  const LayerRequest pending = layer(kSongInfoLayer).request;
+  ASSERT_NE(pending.entry, nullptr);
+  calls().clear();
+  Song first("Title", "Artist", "Stream");
+  first.info.album = "Album";
+  takeSongInfo(ctx(), &first.info);
+  EXPECT_EQ(ctx()->songName, first.info.trackName);
+  EXPECT_EQ(ctx()->songArtist, first.info.artist);
+  EXPECT_EQ(ctx()->songAlbum, first.info.album);
+  EXPECT_EQ(ctx()->streamTitle, first.info.streamTitle);
+  EXPECT_EQ(ctx()->currentBackground, 1);
+  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(layer(kSongInfoLayer).request.delay, pending.delay);
+  EXPECT_EQ(ctx()->ignoreNextSongInfo, 0);
+
+  song(ctx(), "Next");
+  EXPECT_NE(ctx()->currentBackground, 1);
+}
+
+TEST_F(SongInfoTest, EmptyTextsRestartTheSongInformationWithoutARepick) {
+  restart([](EditionSettings* s) {
+    s->backgroundPolicy = kPolicySongChange;
+    s->colourPolicy = kPolicySongChange;
+  });
+  song(ctx(), "first");
+  ticks(300);
+  const int32_t style = kFirstSongInfoClass + 5;
+  ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
+  ASSERT_EQ(layer(kSongInfoLayer).entry, entry(style));
+  calls().clear();
+  const float stamp = ctx()->songInfoStamp;
+  ticks(4);
+  song(ctx(), "", "", "");
+  EXPECT_EQ(ctx()->currentBackground, 1);
+  EXPECT_EQ(ctx()->currentColourScheme, 2);
+  EXPECT_EQ(modesOf(style), "0");
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+  EXPECT_GT(ctx()->songInfoStamp, stamp);
+  ticks(2);
+  EXPECT_EQ(layer(kOutgoingSongInfoLayer).state, LayerState::Idle);
+}
+
+TEST_F(SongInfoTest, NoContextOrRecordIsHarmless) {
+  Song s("x");
+  takeSongInfo(nullptr, &s.info);
+  takeSongInfo(ctx(), nullptr);
+  EXPECT_EQ(ctx()->songName, nullptr);
+  // A null text from a careless host reads as empty.
+  s.info.artist = nullptr;
+  takeSongInfo(ctx(), &s.info);
+  ASSERT_NE(ctx()->songArtist, nullptr);
+  EXPECT_STREQ(ctx()->songArtist, "");
+}
+
+// F, F and D within three seconds: the request for background 3 waits behind the outgoing layer;
+// D selects 2, which is already on screen, so that request is dropped and 2 stays.
+TEST_F(ApplyTest, AWaitingBackgroundRequestIsDroppedWhenTheSelectionIsAlreadyShown) {
+  restart(allPoliciesFixed);
+  ticks(400);
+  ASSERT_EQ(layer(kBackgroundLayer).entry, entry(1));
+  ASSERT_EQ(layer(kOutgoingBackgroundLayer).state, LayerState::Idle);
+  keys("F");
+  seconds(1.0f);
+  keys("F");
+  seconds(1.0f);
+  EXPECT_EQ(layer(kBackgroundLayer).request.entry, entry(3));
+  keys("D");
+  EXPECT_EQ(layer(kBackgroundLayer).request.entry, nullptr);
+  seconds(10.0f);
+  EXPECT_EQ(layer(kBackgroundLayer).entry, entry(2));
+  EXPECT_EQ(layer(kBackgroundLayer).state, LayerState::Shown);
+  EXPECT_EQ(entry(3)->users, 0);
+  EXPECT_EQ(slot()->background, 2);
+  EXPECT_EQ(std::string(ctx()->osdText.codes, 3), "B02");
+}
+
+// The song-info layer fades out after 25 s; a new song in the middle of it turns it back.
+TEST_F(ApplyTest, ASongChangeWhileTheSongInformationLeavesShowsTheNewSong) {
+  restart(allPoliciesFixed);
+  song(ctx(), "first");
+  const int32_t style = kFirstSongInfoClass + 5;
+  DisplayLayer& info = layer(kSongInfoLayer);
+  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::FadingOut && info.level < 0.6f; }));
+  const float level = info.level;
+  calls().clear();
+  song(ctx(), "second");
+  EXPECT_EQ(info.state, LayerState::FadingIn);
+  EXPECT_EQ(info.level, level);
+  EXPECT_EQ(info.entry, entry(style));
+  EXPECT_EQ(modesOf(style), "0");
+  ticks(1);
+  EXPECT_GT(info.level, level);
+  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::Shown; }, 40));
+  EXPECT_EQ(info.level, 1.0f);
+  EXPECT_EQ(modesOf(style), "0");  // never told to free what it built for the new song
+  // The 25-second timer was armed again by the new song.
+  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::Idle; }, 1200));
+  EXPECT_EQ(modesOf(style), "012");
+}
+
+TEST_F(ApplyTest, TheLogoAskedAgainWhileLeavingComesBack) {
+  restart([](EditionSettings* s) { s->showLogoAtStart = 1; });
+  DisplayLayer& logo = layer(kLogoLayer);
+  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return logo.state == LayerState::FadingOut && logo.level < 0.5f; }));
+  calls().clear();
+  keys("G");
+  EXPECT_EQ(logo.state, LayerState::FadingIn);
+  ticks(2);
+  EXPECT_EQ(logo.state, LayerState::Shown);
+  EXPECT_EQ(logo.level, 1.0f);
+  EXPECT_EQ(modesOf(kStartupLogoClass), "0");
+  // Shown again for 5 s, then it leaves and is freed.
+  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return logo.state == LayerState::Idle; }, 500));
+  EXPECT_EQ(modesOf(kStartupLogoClass), "02");
+}
+
+TEST_F(ApplyTest, TheSameStyleIsRestartedAndAPendingOneOnlyRearmsItsTimer) {
+  restart(allPoliciesFixed);
+  const int32_t style = kFirstSongInfoClass + 5;
+  ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
+  calls().clear();
+  ticks(10);
+  const float stamp = ctx()->songInfoStamp;
+  keys("M");
+  EXPECT_GT(ctx()->songInfoStamp, stamp);
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);  // promoted at the first tick, now Waiting
+  EXPECT_EQ(modesOf(style), "");
+  ticks(300);
+  ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
+  calls().clear();
+  keys("M");
+  EXPECT_EQ(modesOf(style), "0");
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+}
+
+TEST_F(ApplyTest, EffectAndViewpointReachTheEditionVisual) {
+  restart([](EditionSettings* s) {
+    allPoliciesFixed(s);
+    s->showLogoAtStart = 1;  // the edition visual waits 119 ticks
+  });
+  calls().clear();
+  keys("S");  // effect 1 before the fade-in: it becomes the fade-in value
+  EXPECT_EQ(layer(kEditionLayer).request.fadeInMode, 1);
+  EXPECT_EQ(modesOf(kEditionVisualClass), "");
+  ticks(130);
+  EXPECT_EQ(modesOf(kEditionVisualClass), "1");
+  keys("S");  // afterwards it is sent at once
+  EXPECT_EQ(modesOf(kEditionVisualClass), "12");
+  ticks(100);
+  keys("R");  // a new viewpoint cross-fades the visual with itself
+  EXPECT_EQ(layer(kEditionLayer).request.variant, 1);
+  ticks(2);
+  EXPECT_EQ(layer(kOutgoingEditionLayer).entry, entry(kEditionVisualClass));
+  EXPECT_EQ(layer(kOutgoingEditionLayer).variant, 0);
+  EXPECT_EQ(layer(kEditionLayer).variant, 1);
+  EXPECT_EQ(entry(kEditionVisualClass)->users, 2);
+  ticks(130);
+  EXPECT_EQ(entry(kEditionVisualClass)->users, 1);
+}
+
+}  // namespace
+}  // namespace mb::test
