@@ -18,7 +18,6 @@ struct EditionSettings;
 struct SongFont;
 
 constexpr float kTickLength = 0.025f;
-constexpr int32_t kRenderArenaBytes = 4000000;
 constexpr int32_t kPolicyTimerCount = 7;
 
 // Answer of engine command 3.
@@ -89,6 +88,7 @@ struct EngineContext {
 inline unsigned char* enginePoolStorage(EngineContext* context) {
   return reinterpret_cast<unsigned char*>(context) + sizeof(EngineContext);
 }
+// The render arena lies behind the element-pool storage (poolTotals.poolBytes).
 unsigned char* engineRenderArena(EngineContext* context);
 
 // True once engineInit succeeded and until engineFree: a zero header is not a live context.

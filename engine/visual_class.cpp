@@ -121,8 +121,8 @@ bool createClassInstances(EngineContext* context) {
     if (!visualClass) continue;
     const int32_t requestCount = visualClass->requests ? visualClass->requestCount : 0;
     const int32_t offset = quotaOffset(visualClass->instanceSize);
-    const int32_t size =
-        requestCount > 0 ? offset + requestCount * static_cast<int32_t>(sizeof(ElementQuota)) : visualClass->instanceSize;
+    const int32_t size = requestCount > 0 ? offset + requestCount * static_cast<int32_t>(sizeof(ElementQuota))
+                                          : visualClass->instanceSize;
     if (size <= 0) continue;  // nothing to make: no instance, no create
     void* instance = allocInstanceBlock(context->allocRoot, size);
     if (!instance) return false;
