@@ -1,5 +1,6 @@
 #include "engine/colours.h"
 
+#include "engine/context.h"
 #include "engine/math_tables.h"
 
 namespace mb {
@@ -40,7 +41,7 @@ int32_t rowStart(int32_t spread, int32_t j) {
 }
 
 float* currentChannel(ColourAnimator* a, int c) {
-  float* rgb[3] = {&a->material.red, &a->material.green, &a->material.blue};
+  float* rgb[3] = {&a->material.r, &a->material.g, &a->material.b};
   return rgb[c];
 }
 
@@ -182,6 +183,18 @@ void runColourSchemeSelection(ColourAnimatorGrid& animators, int32_t t) {
 const Material* fixedMaterial(int32_t index) {
   if (index < 0 || index >= kFixedPaletteSize) index = 0;
   return &kFixedPalette[index];
+}
+
+void runColourScheme(EngineContext* context, const ColourSchemeRecord* records, int32_t count) {
+  runColourScheme(context->colourAnimators, records, count);
+}
+
+Material* animatedMaterial(EngineContext* context, int32_t set, int32_t shade, int32_t variant) {
+  return &context->colourAnimators[set][shade][variant].material;
+}
+
+Material* randomAnimatedMaterial(EngineContext* context, int32_t set, int32_t shade) {
+  return animatedMaterial(context, set, shade, randomIndex(0, kColourVariants));
 }
 
 }  // namespace mb

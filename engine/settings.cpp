@@ -113,10 +113,7 @@ void applyBackground(EngineContext* context) {
 
 void applyColourScheme(EngineContext* context) {
   writeCode(context, SettingCategory::ColourScheme);
-  const int32_t t = context->currentColourScheme;
-  runColourScheme(context, kColourSchemes[0].records, kColourSchemes[0].recordCount);
-  if (t != 0 && inRange(t, kColourSchemeCount - 1))
-    runColourScheme(context, kColourSchemes[t].records, kColourSchemes[t].recordCount);
+  runColourSchemeSelection(context->colourAnimators, context->currentColourScheme);
 }
 
 void applyEffect(EngineContext* context) {

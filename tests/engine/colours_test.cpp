@@ -17,7 +17,7 @@ constexpr float kFadeTolerance = 2e-5f;
 
 float channel(int32_t colour, int c) { return static_cast<float>((colour >> (16 - 8 * c)) & 0xFF) / 256.0f; }
 
-const float* rgbOf(const ColourAnimator& a) { return &a.material.red; }
+const float* rgbOf(const ColourAnimator& a) { return &a.material.r; }
 
 struct Grid {
   ColourAnimatorGrid cells;
@@ -147,18 +147,18 @@ TEST(ColourSchemes, ColumnVariantOrderOfTheNamedSchemes) {
 
 TEST(ColourSchemes, FixedPalette) {
   EXPECT_EQ(fixedMaterial(0)->transparency, 1.0f);
-  EXPECT_EQ(fixedMaterial(1)->red, 1.0f);
-  EXPECT_EQ(fixedMaterial(4)->red, 1.0f);
-  EXPECT_EQ(fixedMaterial(4)->green, 0.0f);
-  EXPECT_EQ(fixedMaterial(16)->red, 0.5f);
+  EXPECT_EQ(fixedMaterial(1)->r, 1.0f);
+  EXPECT_EQ(fixedMaterial(4)->r, 1.0f);
+  EXPECT_EQ(fixedMaterial(4)->g, 0.0f);
+  EXPECT_EQ(fixedMaterial(16)->r, 0.5f);
   for (int i = 2; i <= 16; ++i) {
     const Material* opaque = fixedMaterial(i);
     const Material* half = fixedMaterial(i + 15);
     EXPECT_EQ(opaque->transparency, 0.0f);
     EXPECT_EQ(half->transparency, 0.5f);
-    EXPECT_EQ(half->red, opaque->red);
-    EXPECT_EQ(half->green, opaque->green);
-    EXPECT_EQ(half->blue, opaque->blue);
+    EXPECT_EQ(half->r, opaque->r);
+    EXPECT_EQ(half->g, opaque->g);
+    EXPECT_EQ(half->b, opaque->b);
   }
 }
 
@@ -207,8 +207,8 @@ TEST(ColourAnimators, FadeFromBlackReachesTheSchemeColoursIn160Ticks) {
     for (auto& shade : set)
       for (ColourAnimator& a : shade) EXPECT_EQ(a.fadeStepsLeft, 0);
   // The black scheme's set 3 shade 2 cells, exactly as written.
-  EXPECT_NEAR(grid.at(3, 2, 0).material.red, channel(0x6495ED, 0), kFadeTolerance);
-  EXPECT_NEAR(grid.at(3, 2, 0).material.blue, channel(0x6495ED, 2), kFadeTolerance);
+  EXPECT_NEAR(grid.at(3, 2, 0).material.r, channel(0x6495ED, 0), kFadeTolerance);
+  EXPECT_NEAR(grid.at(3, 2, 0).material.b, channel(0x6495ED, 2), kFadeTolerance);
   EXPECT_EQ(grid.at(3, 2, 0).material.transparency, 0.0f);
 }
 
@@ -257,19 +257,19 @@ TEST(ColourAnimators, ReflectsAtAClampedUpperBound) {
   // Rising by v per tick from 0xEF/256, the colour passes 1.0 within a few ticks and turns back.
   int ticks = 0;
   while (a.velocity[0] > 0.0f && ticks < 100) {
-    const float expectedNext = a.material.red + v;
+    const float expectedNext = a.material.r + v;
     stepColourAnimator(&a);
     ++ticks;
     if (expectedNext > 1.0f) {
-      EXPECT_EQ(a.material.red, 1.0f - (expectedNext - 1.0f));
+      EXPECT_EQ(a.material.r, 1.0f - (expectedNext - 1.0f));
     } else {
-      EXPECT_EQ(a.material.red, expectedNext);
+      EXPECT_EQ(a.material.r, expectedNext);
     }
-    ASSERT_LE(a.material.red, 1.0f);
+    ASSERT_LE(a.material.r, 1.0f);
   }
   EXPECT_EQ(ticks, 22);  // 0.93359375 + 22 x 0.003125 = 1.00234375 > 1
   EXPECT_EQ(a.velocity[0], -v);
-  EXPECT_EQ(a.material.red, a.material.green);
+  EXPECT_EQ(a.material.r, a.material.g);
 }
 
 TEST(ColourAnimators, SchemeChangeReturnsSets1To3ToTheBlackColours) {
@@ -277,7 +277,7 @@ TEST(ColourAnimators, SchemeChangeReturnsSets1To3ToTheBlackColours) {
   Grid grid;
   runColourSchemeSelection(grid.cells, 12);  // "rose"
   grid.step(kColourFadeTicks);
-  EXPECT_NEAR(grid.at(1, 0, 0).material.red, channel(0xD0D0D0, 0), kFadeTolerance);
+  EXPECT_NEAR(grid.at(1, 0, 0).material.r, channel(0xD0D0D0, 0), kFadeTolerance);
   runColourSchemeSelection(grid.cells, 11);  // "purple": black first, then purple's set 0
   grid.step(kColourFadeTicks);
 
@@ -301,13 +301,13 @@ TEST(ColourAnimators, ANewSchemeDuringAFadeStartsFromTheCurrentColour) {
   Grid grid;
   grid.runScheme(0);
   grid.step(80);
-  const float halfway = grid.at(1, 0, 0).material.red;
+  const float halfway = grid.at(1, 0, 0).material.r;
   runColourSchemeSelection(grid.cells, 7);  // "happiness": set 1 variant 0 base 0x802020
   const ColourAnimator& a = grid.at(1, 0, 0);
   EXPECT_EQ(a.fadeStepsLeft, kColourFadeTicks);
   EXPECT_EQ(a.fadeStep[0], (channel(0x802020, 0) - halfway) * (1.0f / 160.0f));
   grid.step(kColourFadeTicks);
-  EXPECT_NEAR(a.material.red, channel(0x802020, 0), kFadeTolerance);
+  EXPECT_NEAR(a.material.r, channel(0x802020, 0), kFadeTolerance);
 }
 
 TEST(ColourAnimators, OutOfRangeSelectionRunsBlackOnly) {
