@@ -12,7 +12,7 @@ namespace mb {
 
 namespace {
 
-constexpr int32_t kCrossFadeTicks = 120;      // background and viewpoint cross-fades
+constexpr int32_t kCrossFadeTicks = 120;  // background and viewpoint cross-fades
 constexpr int32_t kSongInfoFadeIn = 39;
 constexpr int32_t kSongInfoFadeOut = 119;
 constexpr int32_t kLogoFadeOut = 239;

@@ -1,10 +1,11 @@
+#include "engine/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "engine/keys.h"
 #include "engine/settings.h"
 #include "tests/engine/settings_fixture.h"
 
@@ -84,30 +85,27 @@ const KeyCase kKeyCases[] = {
     {"a command letter ends the entry", SettingCategory::Background, 1, "B0F3", 2, true, "B0_", "3513515", 0, 0},
     {"a held digit after a finished entry", SettingCategory::InfoStyle, 5, "I" + repeat("0", 20), 0, true, "I00",
      "351351451" + repeat("51", 18), 4, 0},
-    {"a held digit without an entry", SettingCategory::Background, 1, repeat("9", 20), 1, false, "", "",
-     kNoHighlight, 0},
-    {"a held digit refused at the first place", SettingCategory::Background, 1, "B" + repeat("9", 20), 1, false,
-     "B__", "351" + repeat("351", 20), 0, 0},
+    {"a held digit without an entry", SettingCategory::Background, 1, repeat("9", 20), 1, false, "", "", kNoHighlight,
+     0},
+    {"a held digit refused at the first place", SettingCategory::Background, 1, "B" + repeat("9", 20), 1, false, "B__",
+     "351" + repeat("351", 20), 0, 0},
     {"= and the access number", SettingCategory::Background, 1, "=7315", 1, false, "", "", kNoHighlight, 7315},
     {"= access number and mode 1", SettingCategory::Background, 1, "=73151", 1, false, "", "", kNoHighlight, 1},
-    {"a further 0 turns the overlay off", SettingCategory::Background, 1, "=731510", 1, false, "", "", kNoHighlight,
-     0},
+    {"a further 0 turns the overlay off", SettingCategory::Background, 1, "=731510", 1, false, "", "", kNoHighlight, 0},
     {"a leading zero still matches", SettingCategory::Background, 1, "=07315", 1, false, "", "", kNoHighlight, 7315},
     {"a wrong access number", SettingCategory::Background, 1, "=73161", 1, false, "", "", kNoHighlight, 0},
-    {"a held digit after =", SettingCategory::Background, 1, "=" + repeat("9", 20), 1, false, "", "", kNoHighlight,
-     0},
+    {"a held digit after =", SettingCategory::Background, 1, "=" + repeat("9", 20), 1, false, "", "", kNoHighlight, 0},
     {"a held digit as the debug mode", SettingCategory::Background, 1, "=7315" + repeat("3", 20), 1, false, "", "",
      kNoHighlight, 3},
-    {"a letter ends the debug entry", SettingCategory::Background, 1, "=7315K4", 1, false, "", "", kNoHighlight,
-     7315},
+    {"a letter ends the debug entry", SettingCategory::Background, 1, "=7315K4", 1, false, "", "", kNoHighlight, 7315},
 };
 
 TEST_F(KeysTest, KeyStringsGiveTheirSelectionPromptStoredValueAndOverlayModes) {
   for (const KeyCase& c : kKeyCases) {
     SCOPED_TRACE(c.name);
-    restart([&](EditionSettings* s) { setStored(s, c.category, c.start); });
+    start([&](EditionSettings* s) { setStored(s, c.category, c.start); });
     ASSERT_EQ(*currentSetting(ctx(), c.category), c.start);
-    calls().clear();
+    callLog().clear();
     ctx()->changed = 0;
     keys(c.keys);
     EXPECT_EQ(*currentSetting(ctx(), c.category), c.value);
@@ -127,7 +125,7 @@ TEST_F(KeysTest, KeyStringsGiveTheirSelectionPromptStoredValueAndOverlayModes) {
 TEST_F(KeysTest, DigitsAfterACommandLetterOrTheEntryTimerDoNothing) {
   keys("B0F");
   EXPECT_EQ(ctx()->osdText.inputTarget, kInputNone);
-  calls().clear();
+  callLog().clear();
   keys("3");
   EXPECT_EQ(ctx()->currentBackground, 2);
   EXPECT_EQ(modesOf(kSettingsOsdClass), "");
@@ -135,7 +133,7 @@ TEST_F(KeysTest, DigitsAfterACommandLetterOrTheEntryTimerDoNothing) {
   keys("T1");
   seconds(5.1f);  // the digit-entry timer ends the entry
   EXPECT_EQ(ctx()->osdText.inputTarget, kInputNone);
-  calls().clear();
+  callLog().clear();
   keys("2");
   EXPECT_EQ(ctx()->currentColourScheme, 2);
   EXPECT_EQ(modesOf(kSettingsOsdClass), "");
@@ -148,15 +146,15 @@ TEST_F(KeysTest, CommandKeysStepEverySettingAndWrap) {
     int32_t start, value;
   };
   const Step steps[] = {
-      {'D', SettingCategory::Background, 0, 5},  {'F', SettingCategory::Background, 5, 0},
+      {'D', SettingCategory::Background, 0, 5},      {'F', SettingCategory::Background, 5, 0},
       {'A', SettingCategory::Effect, 0, kEffectMax}, {'S', SettingCategory::Effect, kEffectMax, 0},
-      {'E', SettingCategory::Viewpoint, 2, 1},   {'R', SettingCategory::Viewpoint, kViewpointMax, 0},
-      {'C', SettingCategory::InfoStyle, 0, 8},   {'V', SettingCategory::InfoStyle, 7, 8},
+      {'E', SettingCategory::Viewpoint, 2, 1},       {'R', SettingCategory::Viewpoint, kViewpointMax, 0},
+      {'C', SettingCategory::InfoStyle, 0, 8},       {'V', SettingCategory::InfoStyle, 7, 8},
       {'f', SettingCategory::Background, 1, 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(1, s.key));
-    restart([&](EditionSettings* slot) { setStored(slot, s.category, s.start); });
+    start([&](EditionSettings* slot) { setStored(slot, s.category, s.start); });
     keys(std::string(1, s.key));
     EXPECT_EQ(*currentSetting(ctx(), s.category), s.value);
     EXPECT_EQ(storedValue(slot(), s.category), s.value);
@@ -164,7 +162,7 @@ TEST_F(KeysTest, CommandKeysStepEverySettingAndWrap) {
 }
 
 TEST_F(KeysTest, ShowKeysReachTheirLayers) {
-  calls().clear();
+  callLog().clear();
   keys("H");
   EXPECT_EQ(modesOf(kHelpPanelClass), "0");
   EXPECT_EQ(ctx()->helpStamp, ctx()->simTime);
@@ -174,7 +172,7 @@ TEST_F(KeysTest, ShowKeysReachTheirLayers) {
   EXPECT_EQ(modesOf(kSettingsOsdClass), "51");
   EXPECT_EQ(ctx()->osdStamp, ctx()->simTime);
   // '=' neither highlights nor refreshes the overlay.
-  calls().clear();
+  callLog().clear();
   keys("=");
   EXPECT_EQ(modesOf(kSettingsOsdClass), "");
   EXPECT_EQ(ctx()->osdText.highlight, kNoHighlight);

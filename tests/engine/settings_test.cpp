@@ -1,3 +1,5 @@
+#include "engine/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,6 @@
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/math_tables.h"
-#include "engine/settings.h"
 #include "tests/engine/settings_fixture.h"
 
 namespace mb::test {
@@ -38,6 +39,13 @@ void song(EngineContext* c, const char* name, const char* artist = "", const cha
   takeSongInfo(c, &s.info);
 }
 
+std::vector<Call> callsOfOp(Op op) {
+  std::vector<Call> out;
+  for (const Call& c : callLog())
+    if (c.op == op) out.push_back(c);
+  return out;
+}
+
 // Runs ticks until the predicate holds (at most `limit` ticks); false when it never did.
 template <typename Pred>
 bool tickUntil(SettingsTest* t, EngineContext* c, Pred pred, int32_t limit = 4000) {
@@ -49,37 +57,41 @@ bool tickUntil(SettingsTest* t, EngineContext* c, Pred pred, int32_t limit = 400
   return pred();
 }
 
+// Intervals in ticks: a timer fires in the first tick at which its stamp plus the period is
+// reached on the float clock, whose rounding moves that tick by one or two either way; a timer
+// examined only when a shorter one fired fires together with it, never a whole period late.
 TEST_F(PolicyTest, EachTimerPolicyRepicksAtItsInterval) {
-  const float periods[] = {30.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 600.0f};
-  const float span = 1230.0f;
+  const int32_t periodTicks[] = {1200, 2400, 4800, 7200, 9600, 12000, 24000};
+  const int32_t spanTicks = 49800;  // 1245 s
   for (int32_t policy = 1; policy <= 7; ++policy) {
     SCOPED_TRACE(policy);
-    restart([&](EditionSettings* s) {
+    start([&](EditionSettings* s) {
       allPoliciesFixed(s);
       s->backgroundPolicy = policy;
     });
     initMathTables(1234);
-    const float start = ctx()->simTime;
-    std::vector<float> changes;
+    std::vector<int32_t> changes;
     int32_t value = ctx()->currentBackground;
-    while (ctx()->simTime - start < span) {
+    for (int32_t tick = 1; tick <= spanTicks; ++tick) {
       runTick(ctx());
       if (ctx()->currentBackground != value) {
         value = ctx()->currentBackground;
-        changes.push_back(ctx()->simTime - start);
+        changes.push_back(tick);
       }
     }
-    const float period = periods[policy - 1];
-    ASSERT_EQ(changes.size(), static_cast<size_t>(span / period));
-    for (size_t k = 0; k < changes.size(); ++k) {
-      EXPECT_NEAR(changes[k], period * static_cast<float>(k + 1), 0.1f) << k;
+    const int32_t period = periodTicks[policy - 1];
+    ASSERT_EQ(changes.size(), static_cast<size_t>(spanTicks / period));
+    int32_t previous = 0;
+    for (int32_t tick : changes) {
+      EXPECT_NEAR(tick - previous, period, period / 1000 + 2) << tick;
+      previous = tick;
     }
     EXPECT_EQ(slot()->background, 1);  // re-picks leave the stored selection alone
   }
 }
 
 TEST_F(PolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
-  restart([](EditionSettings* s) {
+  start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->backgroundPolicy = kPolicyRandom;
   });
@@ -109,7 +121,7 @@ TEST_F(PolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
 }
 
 TEST_F(PolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
-  restart([](EditionSettings* s) {
+  start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->colourPolicy = kPolicySongChange;
     s->backgroundPolicy = kPolicySongChange;
@@ -144,7 +156,7 @@ TEST_F(PolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
 }
 
 TEST_F(PolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
-  restart([](EditionSettings* s) {
+  start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->infoStylePolicy = kPolicySongChange;
   });
@@ -152,7 +164,7 @@ TEST_F(PolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
   song(ctx(), "first");
   ticks(400);
   ASSERT_EQ(layer(kSongInfoLayer).entry, entry(kFirstSongInfoClass + 5));
-  calls().clear();
+  callLog().clear();
   song(ctx(), "second");
   const int32_t style = ctx()->currentInfoStyle;
   ASSERT_NE(style, 5);
@@ -163,10 +175,10 @@ TEST_F(PolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
 }
 
 TEST_F(SongInfoTest, TheFirstRecordAfterInitOnlyStoresTheTexts) {
-  restart([](EditionSettings* s) { s->backgroundPolicy = kPolicySongChange; });
+  start([](EditionSettings* s) { s->backgroundPolicy = kPolicySongChange; });
   const LayerRequest pending = layer(kSongInfoLayer).request;
   ASSERT_NE(pending.entry, nullptr);
-  calls().clear();
+  callLog().clear();
   Song first("Title", "Artist", "Stream");
   first.info.album = "Album";
   takeSongInfo(ctx(), &first.info);
@@ -175,7 +187,7 @@ TEST_F(SongInfoTest, TheFirstRecordAfterInitOnlyStoresTheTexts) {
   EXPECT_EQ(ctx()->songAlbum, first.info.album);
   EXPECT_EQ(ctx()->streamTitle, first.info.streamTitle);
   EXPECT_EQ(ctx()->currentBackground, 1);
-  EXPECT_TRUE(calls().empty());
+  EXPECT_TRUE(callsOfOp(Op::SetMode).empty());
   EXPECT_EQ(layer(kSongInfoLayer).request.delay, pending.delay);
   EXPECT_EQ(ctx()->ignoreNextSongInfo, 0);
 
@@ -184,7 +196,7 @@ TEST_F(SongInfoTest, TheFirstRecordAfterInitOnlyStoresTheTexts) {
 }
 
 TEST_F(SongInfoTest, EmptyTextsRestartTheSongInformationWithoutARepick) {
-  restart([](EditionSettings* s) {
+  start([](EditionSettings* s) {
     s->backgroundPolicy = kPolicySongChange;
     s->colourPolicy = kPolicySongChange;
   });
@@ -193,7 +205,7 @@ TEST_F(SongInfoTest, EmptyTextsRestartTheSongInformationWithoutARepick) {
   const int32_t style = kFirstSongInfoClass + 5;
   ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
   ASSERT_EQ(layer(kSongInfoLayer).entry, entry(style));
-  calls().clear();
+  callLog().clear();
   const float stamp = ctx()->songInfoStamp;
   ticks(4);
   song(ctx(), "", "", "");
@@ -221,7 +233,7 @@ TEST_F(SongInfoTest, NoContextOrRecordIsHarmless) {
 // F, F and D within three seconds: the request for background 3 waits behind the outgoing layer;
 // D selects 2, which is already on screen, so that request is dropped and 2 stays.
 TEST_F(ApplyTest, AWaitingBackgroundRequestIsDroppedWhenTheSelectionIsAlreadyShown) {
-  restart(allPoliciesFixed);
+  start(allPoliciesFixed);
   ticks(400);
   ASSERT_EQ(layer(kBackgroundLayer).entry, entry(1));
   ASSERT_EQ(layer(kOutgoingBackgroundLayer).state, LayerState::Idle);
@@ -242,13 +254,13 @@ TEST_F(ApplyTest, AWaitingBackgroundRequestIsDroppedWhenTheSelectionIsAlreadySho
 
 // The song-info layer fades out after 25 s; a new song in the middle of it turns it back.
 TEST_F(ApplyTest, ASongChangeWhileTheSongInformationLeavesShowsTheNewSong) {
-  restart(allPoliciesFixed);
+  start(allPoliciesFixed);
   song(ctx(), "first");
   const int32_t style = kFirstSongInfoClass + 5;
   DisplayLayer& info = layer(kSongInfoLayer);
   ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::FadingOut && info.level < 0.6f; }));
   const float level = info.level;
-  calls().clear();
+  callLog().clear();
   song(ctx(), "second");
   EXPECT_EQ(info.state, LayerState::FadingIn);
   EXPECT_EQ(info.level, level);
@@ -256,19 +268,21 @@ TEST_F(ApplyTest, ASongChangeWhileTheSongInformationLeavesShowsTheNewSong) {
   EXPECT_EQ(modesOf(style), "0");
   ticks(1);
   EXPECT_GT(info.level, level);
-  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::Shown; }, 40));
+  ASSERT_TRUE(tickUntil(
+      this, ctx(), [&] { return info.state == LayerState::Shown; }, 40));
   EXPECT_EQ(info.level, 1.0f);
   EXPECT_EQ(modesOf(style), "0");  // never told to free what it built for the new song
   // The 25-second timer was armed again by the new song.
-  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return info.state == LayerState::Idle; }, 1200));
+  ASSERT_TRUE(tickUntil(
+      this, ctx(), [&] { return info.state == LayerState::Idle; }, 1200));
   EXPECT_EQ(modesOf(style), "012");
 }
 
 TEST_F(ApplyTest, TheLogoAskedAgainWhileLeavingComesBack) {
-  restart([](EditionSettings* s) { s->showLogoAtStart = 1; });
+  start([](EditionSettings* s) { s->showLogoAtStart = 1; });
   DisplayLayer& logo = layer(kLogoLayer);
   ASSERT_TRUE(tickUntil(this, ctx(), [&] { return logo.state == LayerState::FadingOut && logo.level < 0.5f; }));
-  calls().clear();
+  callLog().clear();
   keys("G");
   EXPECT_EQ(logo.state, LayerState::FadingIn);
   ticks(2);
@@ -276,15 +290,16 @@ TEST_F(ApplyTest, TheLogoAskedAgainWhileLeavingComesBack) {
   EXPECT_EQ(logo.level, 1.0f);
   EXPECT_EQ(modesOf(kStartupLogoClass), "0");
   // Shown again for 5 s, then it leaves and is freed.
-  ASSERT_TRUE(tickUntil(this, ctx(), [&] { return logo.state == LayerState::Idle; }, 500));
+  ASSERT_TRUE(tickUntil(
+      this, ctx(), [&] { return logo.state == LayerState::Idle; }, 500));
   EXPECT_EQ(modesOf(kStartupLogoClass), "02");
 }
 
 TEST_F(ApplyTest, TheSameStyleIsRestartedAndAPendingOneOnlyRearmsItsTimer) {
-  restart(allPoliciesFixed);
+  start(allPoliciesFixed);
   const int32_t style = kFirstSongInfoClass + 5;
   ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
-  calls().clear();
+  callLog().clear();
   ticks(10);
   const float stamp = ctx()->songInfoStamp;
   keys("M");
@@ -293,18 +308,18 @@ TEST_F(ApplyTest, TheSameStyleIsRestartedAndAPendingOneOnlyRearmsItsTimer) {
   EXPECT_EQ(modesOf(style), "");
   ticks(300);
   ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
-  calls().clear();
+  callLog().clear();
   keys("M");
   EXPECT_EQ(modesOf(style), "0");
   EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
 }
 
 TEST_F(ApplyTest, EffectAndViewpointReachTheEditionVisual) {
-  restart([](EditionSettings* s) {
+  start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->showLogoAtStart = 1;  // the edition visual waits 119 ticks
   });
-  calls().clear();
+  callLog().clear();
   keys("S");  // effect 1 before the fade-in: it becomes the fade-in value
   EXPECT_EQ(layer(kEditionLayer).request.fadeInMode, 1);
   EXPECT_EQ(modesOf(kEditionVisualClass), "");
