@@ -144,23 +144,23 @@ void runColourScheme(ColourAnimatorGrid& anim, const ColourSchemeRecord* records
     if (r.set >= kColourSets) continue;
     auto& set = anim[r.set];
     switch (r.recordKind) {
-      case kColourCell:
+      case kColourRecordCell:
         if (r.shade >= kColourShades || r.variant >= kColourVariants) break;
         setColourAnimator(&set[r.shade][r.variant], r.base, r.spread, -1, r.period, kColourFadeTicks);
         break;
-      case kColourRow:
+      case kColourRecordRow:
         if (r.shade >= kColourShades) break;
         for (int32_t j = 0; j < kColourVariants; ++j)
           setColourAnimator(&set[r.shade][j], r.base, r.spread, rowStart(r.spread, j), r.period, kColourFadeTicks);
         break;
-      case kColourColumn:
+      case kColourRecordColumn:
         if (r.variant >= kColourVariants) break;
         setColourAnimator(&set[0][r.variant], r.base, r.spread, -1, r.period, kColourFadeTicks);
         setColourAnimator(&set[2][r.variant], addCapped(r.base, r.plus), r.spread, -1, r.period, kColourFadeTicks);
         setColourAnimator(&set[1][r.variant], subtractFloored(r.base, r.minus), r.spread, -1, r.period,
                           kColourFadeTicks);
         break;
-      case kColourSet:
+      case kColourRecordSet:
         for (int32_t j = 0; j < kColourVariants; ++j) {
           const int32_t start = rowStart(r.spread, j);
           setColourAnimator(&set[0][j], r.base, r.spread, start, r.period, kColourFadeTicks);

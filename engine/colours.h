@@ -31,10 +31,10 @@ using ColourAnimatorGrid = ColourAnimator[kColourSets][kColourShades][kColourVar
 
 // Kinds of ColourSchemeRecord.
 enum ColourRecordKind : uint8_t {
-  kColourCell = 0,    // one animator, random start
-  kColourRow = 1,     // the seven variants of one shade, evenly spread starts
-  kColourColumn = 2,  // shades 0, 2 (base + plus), 1 (base - minus) of one variant
-  kColourSet = 3,     // all 21 animators of a set
+  kColourRecordCell = 0,    // one animator, random start
+  kColourRecordRow = 1,     // the seven variants of one shade, evenly spread starts
+  kColourRecordColumn = 2,  // shades 0, 2 (base + plus), 1 (base - minus) of one variant
+  kColourRecordSet = 3,     // all 21 animators of a set
 };
 
 struct ColourSchemeRecord {

@@ -86,23 +86,6 @@ bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t max
   return changed;
 }
 
-void attachPreferences(EngineContext* context, PreferenceRecord* record) {
-  const int32_t edition = editionIndex();
-  context->preferences = record;
-  context->editionSlot = editionSettings(record, edition);
-  const bool defaulted = initPreferenceDefaults(record);
-  const VisualClass* visual = classRegistry[kEditionVisualClass];
-  const bool mended = validateEditionSettings(context->editionSlot, edition, visual ? visual->maxMode : 0,
-                                              visual ? visual->maxDrawVariant : 0);
-  context->changed = defaulted || mended ? 1 : 0;
-}
-
-uint8_t takePreferencesChanged(EngineContext* context) {
-  const uint8_t changed = context->changed;
-  context->changed = 0;
-  return changed;
-}
-
 namespace {
 
 EditionSettings& slotOf(EngineContext* context) { return *context->editionSlot; }

@@ -108,14 +108,6 @@ bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t max
 
 struct EngineContext;
 
-// engineInit's start on the record: preferences and editionSlot (this build's edition), the
-// defaults when the record was never initialised, then the slot validated against the registered
-// edition visual's maxima. changed is raised when the defaults were written or the slot mended.
-void attachPreferences(EngineContext* context, PreferenceRecord* record);
-
-// Returns the changed flag and clears it (engine command 7).
-uint8_t takePreferencesChanged(EngineContext* context);
-
 // Accessors of the context's editionSlot. Every setter but setSongFontName stores a different value
 // and raises changed; then the selection setters set the current value and apply it (settings.h),
 // whether or not it changed, and setAlwaysShowInfo with a non-zero value shows the song

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/context.h"
+#include "engine/engine.h"
 #include "engine/text.h"
 #include "engine/visual_class.h"
 
@@ -207,71 +208,110 @@ TEST(PreferenceRecord, ValidationTerminatesTheFaceName) {
   EXPECT_FALSE(validateEditionSettings(slot, 7, 0, 0));
 }
 
-// A context over a record, built as engineInit starts it.
-struct PreferenceFixture : testing::Test {
-  std::unique_ptr<EngineContext> context = std::make_unique<EngineContext>();
-  std::unique_ptr<PreferenceRecord> record = std::make_unique<PreferenceRecord>();
+// An engine block as the host allocates it, with the record behind the context, and an edition
+// visual with effects 0..4 and viewpoints 0..2 in the registry.
+struct EngineFixture : testing::Test {
+  static constexpr float kNow = 1.0f;
+  VisualClass editionVisual{};
+  std::unique_ptr<std::max_align_t[]> block;
+  EngineContext* context = nullptr;
+  PreferenceRecord* record = nullptr;
 
   void SetUp() override {
-    std::memset(context.get(), 0, sizeof *context);
-    std::memset(record.get(), 0, sizeof *record);
-    setEditionIndex(2);
+    editionVisual.maxMode = 4;
+    editionVisual.maxDrawVariant = 2;
     registerVisualClass(kEditionVisualClass, &editionVisual);
+    computeElementPoolTotals();
+    EngineSizes sizes{};
+    engineCommand(nullptr, kNow, kCommandSizes, &sizes);
+    const size_t bytes = static_cast<size_t>(sizes.contextSize) + static_cast<size_t>(sizes.preferenceSize);
+    block.reset(new std::max_align_t[bytes / sizeof(std::max_align_t) + 1]());
+    context = reinterpret_cast<EngineContext*>(block.get());
+    record = reinterpret_cast<PreferenceRecord*>(reinterpret_cast<unsigned char*>(block.get()) + sizes.contextSize);
+    setEditionIndex(2);
   }
   void TearDown() override {
+    engineFree(context);
     registerVisualClass(kEditionVisualClass, nullptr);
+    computeElementPoolTotals();
     setEditionIndex(0);
   }
-
-  VisualClass editionVisual = makeEditionVisual();
-  static VisualClass makeEditionVisual() {
-    VisualClass v{};
-    v.maxMode = 4;
-    v.maxDrawVariant = 2;
-    return v;
+  void start() { ASSERT_TRUE(engineInit(context, record, kNow, 1)); }
+  // Engine command 7.
+  int changedFlag() {
+    uint8_t flag = 0xEE;
+    engineCommand(context, kNow, kCommandChangedFlag, &flag);
+    return flag;
   }
 };
 
-TEST_F(PreferenceFixture, AttachingAZeroRecordDefaultsItAndMarksItChangedOnce) {
-  attachPreferences(context.get(), record.get());
-  EXPECT_EQ(context->preferences, record.get());
+TEST_F(EngineFixture, AZeroRecordIsDefaultedAndReportedChangedOnce) {
+  start();
+  EXPECT_EQ(context->preferences, record);
   EXPECT_EQ(context->editionSlot, &record->slots[2]);
   EXPECT_EQ(bytesOf(*record), defaultBytes());
-  EXPECT_EQ(takePreferencesChanged(context.get()), 1);
-  EXPECT_EQ(takePreferencesChanged(context.get()), 0);
+  EXPECT_EQ(changedFlag(), 1);
+  EXPECT_EQ(changedFlag(), 0);
 
   // The next start finds the marker: nothing is written and nothing needs saving.
   const Bytes before = bytesOf(*record);
-  std::memset(context.get(), 0, sizeof *context);
-  attachPreferences(context.get(), record.get());
+  engineFree(context);
+  start();
   EXPECT_EQ(bytesOf(*record), before);
-  EXPECT_EQ(takePreferencesChanged(context.get()), 0);
+  EXPECT_EQ(changedFlag(), 0);
 }
 
-TEST_F(PreferenceFixture, AttachingMendsAStoredSlotAgainstTheEditionVisual) {
-  initPreferenceDefaults(record.get());
-  EditionSettings& slot = record->slots[2];
-  slot.background = -1;
-  slot.colourScheme = 99;
-  slot.infoStyle = INT_MIN;
-  slot.effect = 5;      // one above the visual's maxMode
-  slot.viewpoint = -1;  // -1 must not reach the layers as "no call"
-  std::memset(slot.faceName, 0xFF, sizeof slot.faceName);
-  EditionSettings otherSlot = record->slots[3];
+TEST_F(EngineFixture, StartMendsAStoredSlot) {
+  for (int32_t edition : {2, 7}) {  // slot 7's name field ends 76 bytes before the block does
+    SCOPED_TRACE(edition);
+    setEditionIndex(edition);
+    std::memset(record, 0, sizeof *record);
+    initPreferenceDefaults(record);
+    EditionSettings& slot = record->slots[edition];
+    EditionSettings defaults{};
+    writeEditionDefaults(&defaults, edition);
+    slot.background = -1;
+    slot.colourScheme = 99;
+    slot.infoStyle = INT_MIN;
+    slot.effect = 5;      // one above the visual's maxMode
+    slot.viewpoint = -1;  // -1 would read as "no call" in a layer record
+    std::memset(slot.faceName, 0xFF, sizeof slot.faceName);
+    const EditionSettings other = record->slots[3];
 
-  attachPreferences(context.get(), record.get());
-  EXPECT_EQ(slot.background, 1);
-  EXPECT_EQ(slot.colourScheme, 2);
-  EXPECT_EQ(slot.infoStyle, 5);
-  EXPECT_EQ(slot.effect, 0);
-  EXPECT_EQ(slot.viewpoint, 0);
-  EXPECT_EQ(textLength(getSongFontName(context.get())), 255);
-  EXPECT_EQ(std::memcmp(&otherSlot, &record->slots[3], sizeof otherSlot), 0);  // other editions' slots alone
-  EXPECT_EQ(takePreferencesChanged(context.get()), 1);
+    start();
+    EXPECT_EQ(slot.background, defaults.background);
+    EXPECT_EQ(slot.colourScheme, defaults.colourScheme);
+    EXPECT_EQ(slot.infoStyle, defaults.infoStyle);
+    EXPECT_EQ(slot.effect, defaults.effect);
+    EXPECT_EQ(slot.viewpoint, defaults.viewpoint);
+    EXPECT_EQ(context->currentColourScheme, defaults.colourScheme);
+    EXPECT_EQ(context->currentInfoStyle, defaults.infoStyle);
+    EXPECT_EQ(textLength(getSongFontName(context)), 255);
+    EXPECT_EQ(std::memcmp(&other, &record->slots[3], sizeof other), 0);  // other editions' slots alone
+    engineFree(context);
+  }
 }
 
-TEST_F(PreferenceFixture, Setters) {
-  attachPreferences(context.get(), record.get());
+TEST_F(EngineFixture, ColoursFadeInFromBlackAfterStart) {
+  start();
+  for (auto& set : context->colourAnimators)
+    for (auto& shade : set)
+      for (ColourAnimator& a : shade) {
+        EXPECT_EQ(a.material.r + a.material.g + a.material.b, 0.0f);
+        EXPECT_EQ(a.fadeStepsLeft, kColourFadeTicks);
+      }
+  engineIdle(context, kNow + 160.5f * kTickLength);
+  ASSERT_EQ(context->tickCount, 160);
+  // Edition 2 shows "basic_green": set 0 shade 0 variant 6 at 0x054510 - 0x002000 + 6/7 of 0x002000.
+  const ColourAnimator& a = context->colourAnimators[0][0][6];
+  EXPECT_EQ(a.fadeStepsLeft, 0);
+  EXPECT_NEAR(a.material.g, (0x25 + 0x1B) / 256.0f, 2e-5f);
+  EXPECT_NEAR(a.material.r, 0x05 / 256.0f, 2e-5f);
+  EXPECT_EQ(animatedMaterial(context, 0, 0, 6), &a.material);
+}
+
+TEST_F(EngineFixture, Setters) {
+  start();
   using Setter = void (*)(EngineContext*, int32_t);
   using Getter = int32_t (*)(EngineContext*);
   struct Case {
@@ -301,46 +341,46 @@ TEST_F(PreferenceFixture, Setters) {
     EngineContext& ctx = *context;
     EditionSettings& slot = *ctx.editionSlot;
     const int32_t stored = slot.*c.field;
-    takePreferencesChanged(context.get());
+    changedFlag();
     const Bytes before = bytesOf(*record);
 
     // The stored value: the record stays as it is, but a selection still becomes current.
     if (c.current) ctx.*c.current = stored + 3;
-    c.set(context.get(), stored);
+    c.set(context, stored);
     EXPECT_EQ(bytesOf(*record), before);
-    EXPECT_EQ(takePreferencesChanged(context.get()), 0);
+    EXPECT_EQ(changedFlag(), 0);
     if (c.current) {
       EXPECT_EQ(ctx.*c.current, stored);
     }
 
     // A new value is stored, marks the record changed and becomes current.
     const int32_t value = stored == 1 ? 0 : 1;
-    c.set(context.get(), value);
-    EXPECT_EQ(c.get(context.get()), value);
+    c.set(context, value);
+    EXPECT_EQ(c.get(context), value);
     EXPECT_EQ(slot.*c.field, value);
-    EXPECT_EQ(takePreferencesChanged(context.get()), 1);
+    EXPECT_EQ(changedFlag(), 1);
     if (c.current) {
       EXPECT_EQ(ctx.*c.current, value);
     }
   }
 }
 
-TEST_F(PreferenceFixture, SetColourSchemeAppliesTheSchemeEvenWhenUnchanged) {
-  attachPreferences(context.get(), record.get());
-  takePreferencesChanged(context.get());
+TEST_F(EngineFixture, SetColourSchemeAppliesTheSchemeEvenWhenUnchanged) {
+  start();
+  changedFlag();
   for (int32_t value : {2, 2}) {  // edition 2's stored scheme, twice
     std::memset(&context->colourAnimators, 0, sizeof context->colourAnimators);
-    setColourScheme(context.get(), value);
+    setColourScheme(context, value);
     EXPECT_EQ(context->colourAnimators[3][1][6].fadeStepsLeft, kColourFadeTicks);  // black runs first
     // Then "basic_green": set 0 shade 0 variant 0 fades from black to green 0x45 - 0x20.
     EXPECT_EQ(context->colourAnimators[0][0][0].fadeStep[1], (0x25 / 256.0f) * (1.0f / 160.0f));
     EXPECT_EQ(std::string(context->osdText.codes + 3, 3), "T02");
   }
-  EXPECT_EQ(takePreferencesChanged(context.get()), 0);
+  EXPECT_EQ(changedFlag(), 0);
 }
 
-TEST_F(PreferenceFixture, SetSongFontName) {
-  attachPreferences(context.get(), record.get());
+TEST_F(EngineFixture, SetSongFontName) {
+  start();
   const std::string longest(255, 'w');
   const std::string tooLong(256, 'w');
   struct Case {
@@ -359,10 +399,10 @@ TEST_F(PreferenceFixture, SetSongFontName) {
     SCOPED_TRACE(c.name);
     std::memset(context->editionSlot->faceName, 0, kFaceNameSize);
     std::memcpy(context->editionSlot->faceName, kFaceName, sizeof kFaceName);
-    takePreferencesChanged(context.get());
-    setSongFontName(context.get(), c.text.c_str());
-    EXPECT_EQ(std::string(getSongFontName(context.get())), c.expected);
-    EXPECT_EQ(takePreferencesChanged(context.get()), c.changed);
+    changedFlag();
+    setSongFontName(context, c.text.c_str());
+    EXPECT_EQ(std::string(getSongFontName(context)), c.expected);
+    EXPECT_EQ(changedFlag(), c.changed);
     EXPECT_EQ(context->editionSlot->faceName[kFaceNameSize - 1], '\0');
   }
 }
