@@ -14,7 +14,7 @@
 namespace mb::test {
 namespace {
 
-using PolicyTest = SettingsTest;
+using SettingPolicyTest = SettingsTest;
 using SongInfoTest = SettingsTest;
 using ApplyTest = SettingsTest;
 
@@ -60,7 +60,7 @@ bool tickUntil(SettingsTest* t, EngineContext* c, Pred pred, int32_t limit = 400
 // Intervals in ticks: a timer fires in the first tick at which its stamp plus the period is
 // reached on the float clock, whose rounding moves that tick by one or two either way; a timer
 // examined only when a shorter one fired fires together with it, never a whole period late.
-TEST_F(PolicyTest, EachTimerPolicyRepicksAtItsInterval) {
+TEST_F(SettingPolicyTest, EachTimerPolicyRepicksAtItsInterval) {
   const int32_t periodTicks[] = {1200, 2400, 4800, 7200, 9600, 12000, 24000};
   const int32_t spanTicks = 49800;  // 1245 s
   for (int32_t policy = 1; policy <= 7; ++policy) {
@@ -90,7 +90,7 @@ TEST_F(PolicyTest, EachTimerPolicyRepicksAtItsInterval) {
   }
 }
 
-TEST_F(PolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
+TEST_F(SettingPolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
   start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->backgroundPolicy = kPolicyRandom;
@@ -120,7 +120,7 @@ TEST_F(PolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
   EXPECT_GT(seen, 0);
 }
 
-TEST_F(PolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
+TEST_F(SettingPolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
   start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->colourPolicy = kPolicySongChange;
@@ -155,7 +155,7 @@ TEST_F(PolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
   EXPECT_EQ(ctx()->currentEffect, 0);
 }
 
-TEST_F(PolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
+TEST_F(SettingPolicyTest, TheSongPolicyOfTheStyleShowsTheNewStyleOnce) {
   start([](EditionSettings* s) {
     allPoliciesFixed(s);
     s->infoStylePolicy = kPolicySongChange;
