@@ -188,18 +188,6 @@ void runEntry(EngineContext* context, uint16_t key) {
 
 }  // namespace
 
-void initOsdText(OsdTextRecord* record, int32_t effectMaximum, int32_t viewpointMaximum) {
-  record->inputTarget = kInputNone;
-  record->digitCount = 0;
-  record->typedNumber = 0;
-  record->debugMode = 0;
-  record->highlight = kNoHighlight;
-  record->prompt[0] = '\0';
-  const int32_t maxima[kSettingCount] = {kMaxBackground, kMaxColourScheme, effectMaximum, viewpointMaximum,
-                                         kMaxInfoStyle};
-  for (int32_t c = 0; c < kSettingCount; ++c) setOsdRange(record, c, maxima[c]);
-}
-
 void setOsdRange(OsdTextRecord* record, int32_t category, int32_t maximum) {
   if (category < 0 || category >= kSettingCount) return;
   record->maxima[category] = maximum;

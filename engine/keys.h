@@ -31,9 +31,6 @@ struct OsdTextRecord {
   int32_t debugMode;  // 1, 3, 4 and 5 draw the profiling overlay
 };
 
-// Starts the record as engineInit needs it: no entry, no highlight, debug mode 0, an empty prompt,
-// and the ranges and maxima of the five categories (5, 12, the two given, 8).
-void initOsdText(OsdTextRecord* record, int32_t effectMaximum, int32_t viewpointMaximum);
 void setOsdRange(OsdTextRecord* record, int32_t category, int32_t maximum);
 void writeOsdCode(OsdTextRecord* record, int32_t value, char letter, int32_t position);
 OsdTextRecord* osdTextRecord(EngineContext* context);

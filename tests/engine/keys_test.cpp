@@ -198,15 +198,14 @@ TEST_F(KeysTest, NoContextIsHarmless) {
 
 TEST(OsdTextTest, RangesAndCodes) {
   OsdTextRecord r{};
-  initOsdText(&r, 89, 0);
+  const int32_t maxima[] = {5, 12, 89, 0, 8};
+  for (int32_t c = 0; c < 5; ++c) setOsdRange(&r, c, maxima[c]);
   EXPECT_STREQ(r.ranges[0], " [00-05]");
   EXPECT_STREQ(r.ranges[1], " [00-12]");
   EXPECT_STREQ(r.ranges[2], " [00-89]");
   EXPECT_STREQ(r.ranges[3], " [00-00]");
   EXPECT_STREQ(r.ranges[4], " [00-08]");
   EXPECT_EQ(r.maxima[2], 89);
-  EXPECT_EQ(r.highlight, kNoHighlight);
-  EXPECT_STREQ(r.prompt, "");
   writeOsdCode(&r, 7, 'B', 0);
   writeOsdCode(&r, 12, 'T', 3);
   writeOsdCode(&r, 99, 'I', 12);

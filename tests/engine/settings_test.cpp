@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct Song {
 
 void song(EngineContext* c, const char* name, const char* artist = "", const char* stream = "") {
   Song s(name, artist, stream);
-  takeSongInfo(c, &s.info);
+  engineCommand(c, c->simTime - kTickLength, kCommandSongInfo, &s.info);
 }
 
 std::vector<Call> callsOfOp(Op op) {
@@ -110,14 +111,41 @@ TEST_F(SettingPolicyTest, TheRandomPolicyTakesItsOneInTenChanceAtEverySwitch) {
   }
   EXPECT_GT(changes, 5);
   EXPECT_LT(changes, 60);
+}
 
-  // The policy timers try it too, even though no category has a timer policy.
-  int32_t value = ctx()->currentBackground, seen = 0;
-  for (int i = 0; i < 50 * 1200 + 10; ++i) {
+// Every firing policy timer gives the random policy its chance, even though no category has a
+// timer policy: once at 30 s, twice at 60 s when the 30-second and 1-minute timers fire together.
+// Each tick is replayed on a copy of the generator: the chance draws, and a re-pick's draw after
+// each one that came true, are all the tick takes.
+TEST_F(SettingPolicyTest, TheRandomPolicyIsTriedByEveryPolicyTimerThatFires) {
+  start([](EditionSettings* s) {
+    allPoliciesFixed(s);
+    s->backgroundPolicy = kPolicyRandom;
+  });
+  initMathTables(77);
+  std::vector<int32_t> triesAt;
+  for (int32_t tick = 1; tick <= 2500; ++tick) {
+    const MathTables before = gMathTables;
+    const float stamp30 = ctx()->policyStamps[0], stamp60 = ctx()->policyStamps[1];
+    const int32_t background = ctx()->currentBackground;
     runTick(ctx());
-    if (ctx()->currentBackground != value) value = ctx()->currentBackground, ++seen;
+    const int32_t tries = (ctx()->policyStamps[0] != stamp30) + (ctx()->policyStamps[1] != stamp60);
+    const MathTables after = gMathTables;
+    gMathTables = before;
+    int32_t expected = background;
+    for (int32_t t = 0; t < tries; ++t) {
+      if (randomChance(0.1f)) expected = randomIndexExcept(0, 6, expected);
+    }
+    ASSERT_EQ(ctx()->currentBackground, expected) << tick;
+    ASSERT_EQ(gMathTables.randomCursor, after.randomCursor) << tick;
+    ASSERT_TRUE(std::equal(after.stepTable, after.stepTable + kRandomTableSize, gMathTables.stepTable)) << tick;
+    gMathTables = after;
+    for (int32_t t = 0; t < tries; ++t) triesAt.push_back(tick);
   }
-  EXPECT_GT(seen, 0);
+  ASSERT_EQ(triesAt.size(), 3u);
+  EXPECT_NEAR(triesAt[0], 1200, 2);
+  EXPECT_EQ(triesAt[1], triesAt[2]);
+  EXPECT_NEAR(triesAt[1], 2400, 3);
 }
 
 TEST_F(SettingPolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) {
@@ -181,7 +209,7 @@ TEST_F(SongInfoTest, TheFirstRecordAfterInitOnlyStoresTheTexts) {
   callLog().clear();
   Song first("Title", "Artist", "Stream");
   first.info.album = "Album";
-  takeSongInfo(ctx(), &first.info);
+  engineCommand(ctx(), ctx()->simTime - kTickLength, kCommandSongInfo, &first.info);
   EXPECT_EQ(ctx()->songName, first.info.trackName);
   EXPECT_EQ(ctx()->songArtist, first.info.artist);
   EXPECT_EQ(ctx()->songAlbum, first.info.album);
@@ -220,6 +248,7 @@ TEST_F(SongInfoTest, EmptyTextsRestartTheSongInformationWithoutARepick) {
 
 TEST_F(SongInfoTest, NoContextOrRecordIsHarmless) {
   Song s("x");
+  engineCommand(nullptr, 1.0f, kCommandSongInfo, &s.info);
   takeSongInfo(nullptr, &s.info);
   takeSongInfo(ctx(), nullptr);
   EXPECT_EQ(ctx()->songName, nullptr);
