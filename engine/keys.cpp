@@ -120,12 +120,19 @@ bool isCategoryTarget(int32_t target) { return target >= 1 && target <= kSetting
 // category takes its two digits, the access number grows only while it can still match (digits
 // only make it larger), and each digit of the debug mode stands alone.
 void addDigit(OsdTextRecord* o, int32_t digit) {
-  const int32_t target = o->inputTarget;
   bool counts = false;
-  if (isCategoryTarget(target)) counts = o->digitCount < kEntryDigits;
-  if (target == kInputDebugAccess) counts = o->typedNumber <= kDebugAccessNumber;
-  if (target == kInputDebugMode) counts = true;  // the number was reset after the previous digit
-  if (target == kInputNone) return;
+  switch (o->inputTarget) {
+    case kInputDebugAccess:
+      counts = o->typedNumber <= kDebugAccessNumber;
+      break;
+    case kInputDebugMode:
+      counts = true;  // the number was reset after the previous digit
+      break;
+    default:
+      if (!isCategoryTarget(o->inputTarget)) return;
+      counts = o->digitCount < kEntryDigits;
+      break;
+  }
   if (counts) o->typedNumber = o->typedNumber * 10 + digit;
   if (o->digitCount <= kEntryDigits) o->digitCount += 1;
 }

@@ -3,13 +3,14 @@
 // followed by the debug access number and a digit sets the debug mode.
 #pragma once
 
+#include "engine/settings.h"
 #include "engine/types.h"
 
 namespace mb {
 
 struct EngineContext;
 
-constexpr int32_t kSettingCount = 5;
+constexpr int32_t kSettingCount = kSettingCategoryCount;
 constexpr int32_t kNoHighlight = 5;
 constexpr int32_t kDebugAccessNumber = 7315;
 
