@@ -368,5 +368,26 @@ TEST_F(ApplyTest, EffectAndViewpointReachTheEditionVisual) {
   EXPECT_EQ(entry(kEditionVisualClass)->users, 1);
 }
 
+// The setters take any value; a background, scheme or style outside its range indexes nothing.
+TEST_F(ApplyTest, SelectionsOutsideTheirRangesQueueNothing) {
+  start(allPoliciesFixed);
+  ticks(400);
+  const LayerRequest none{};
+  struct Values {
+    int32_t background, style, scheme;
+  };
+  for (const Values& v : {Values{-1, -1, -1}, Values{6, 9, 13}, Values{1000, 1000, 1000}}) {
+    SCOPED_TRACE(v.background);
+    setBackground(ctx(), v.background);
+    setInfoStyle(ctx(), v.style);
+    setColourScheme(ctx(), v.scheme);
+    EXPECT_EQ(layer(kBackgroundLayer).request.entry, none.entry);
+    EXPECT_EQ(layer(kSongInfoLayer).request.entry, none.entry);
+    ticks(200);
+    EXPECT_EQ(layer(kBackgroundLayer).entry, entry(1));
+    EXPECT_EQ(layer(kSongInfoLayer).entry, entry(kFirstSongInfoClass + 5));
+  }
+}
+
 }  // namespace
 }  // namespace mb::test
