@@ -327,20 +327,30 @@ TEST_F(ApplyTest, TheLogoAskedAgainWhileLeavingComesBack) {
 TEST_F(ApplyTest, TheSameStyleIsRestartedAndAPendingOneOnlyRearmsItsTimer) {
   start(allPoliciesFixed);
   const int32_t style = kFirstSongInfoClass + 5;
-  ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
   callLog().clear();
-  ticks(10);
-  const float stamp = ctx()->songInfoStamp;
+  // Pending (not yet promoted): only the timer is armed again, the request keeps its delay.
+  ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
+  ctx()->songInfoStamp = 0.5f;
   keys("M");
-  EXPECT_GT(ctx()->songInfoStamp, stamp);
-  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);  // promoted at the first tick, now Waiting
+  EXPECT_EQ(ctx()->songInfoStamp, ctx()->simTime);
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
+  EXPECT_EQ(layer(kSongInfoLayer).request.delay, 200);
+  // Waiting on the layer: it keeps waiting and will start with the current song.
+  ticks(10);
+  ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Waiting);
+  keys("M");
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+  EXPECT_EQ(layer(kSongInfoLayer).fadeInMode, 0);
   EXPECT_EQ(modesOf(style), "");
+  // Shown: started again at once, with no cross-fade.
   ticks(300);
   ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
   callLog().clear();
   keys("M");
   EXPECT_EQ(modesOf(style), "0");
   EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+  ticks(2);
+  EXPECT_EQ(layer(kOutgoingSongInfoLayer).state, LayerState::Idle);
 }
 
 TEST_F(ApplyTest, EffectAndViewpointReachTheEditionVisual) {
