@@ -7,12 +7,9 @@
 #include "engine/text.h"
 #include "engine/tick.h"
 #include "render/arena.h"
+#include "render/renderer.h"
 
 namespace mb {
-
-// The raster stage (render/renderer.h); declared here while that header and the colour module
-// still disagree on the material record.
-void composeFrame();
 
 namespace {
 
@@ -86,7 +83,7 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
   for (float& stamp : context->policyStamps) stamp = context->simTime;
   context->ignoreNextSongInfo = 1;
 
-  const bool logoAtStart = context->editionSlot->showLogoAtStart != 0;
+  const bool logoAtStart = getShowLogoAtStart(context) != 0;
   context->editionVisualDelay = logoAtStart ? 119 : 0;
   context->songInfoDelay = logoAtStart ? 200 : 40;
 

@@ -48,7 +48,7 @@ void runTimers(EngineContext* context) {
     requestFadeOut(&context->layers[kLogoLayer]);
     context->logoStamp = 0.0f;
   }
-  if (!context->editionSlot->alwaysShowInfo && due(context->songInfoStamp, kSongInfoPeriod, now)) {
+  if (!getAlwaysShowInfo(context) && due(context->songInfoStamp, kSongInfoPeriod, now)) {
     requestFadeOut(&context->layers[kSongInfoLayer]);
     context->songInfoStamp = 0.0f;
   }
