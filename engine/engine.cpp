@@ -6,6 +6,7 @@
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "engine/tick.h"
+#include "host/debug_overlay.h"
 #include "render/arena.h"
 #include "render/renderer.h"
 
@@ -53,6 +54,24 @@ void startLayers(EngineContext* context) {
                     {&classes[kSettingsOsdClass], 0, 0, 0, 0, 0, kNoMode, kNoMode, kNoMode, kNoMode});
   queueLayerRequest(&layers[kHelpLayer],
                     {&classes[kHelpPanelClass], 0, 0, 0, 0, 0, kNoMode, kNoMode, kNoMode, kNoMode});
+}
+
+// The four lines of the profiling overlay; each keeps its digits until the next overlay.
+char gOverlayLines[4][18] = {"cycle : ?????????", "stack : ?????????", "image : ?????????", "frame : ?????????"};
+
+bool drawsProfilingOverlay(int32_t debugMode) {
+  return debugMode == 1 || debugMode == 3 || debugMode == 4 || debugMode == 5;
+}
+
+// Last tick, prepare and draw, composition, and the whole frame since the previous overlay. The
+// first overlay has no previous mark: a negative span shows as 0.
+void drawProfilingOverlay() {
+  const int32_t values[4] = {getProfileElapsed(0, 1), getProfileElapsed(2, 3), getProfileElapsed(3, 4),
+                             getProfileElapsed(5, 4)};
+  setProfileMark(5);
+  for (int i = 0; i < 4; ++i) formatDecimal(values[i] < 0 ? 0 : values[i], gOverlayLines[i] + 8, 9);
+  setDebugTextColour(50, 230, 230);
+  for (int i = 0; i < 4; ++i) drawDebugLine(i + 1, gOverlayLines[i], 17);
 }
 
 bool buildContext(EngineContext* context, PreferenceRecord* record, float now, int32_t seed) {
@@ -173,6 +192,7 @@ void engineRender(EngineContext* context, float now) {
     context->renderedTick = context->tickCount;  // no picture to draw into: the frame is skipped
     return;
   }
+  setProfileMark(2);
   for (ClassEntry& entry : context->classes) {
     if (entry.users != 0) classPrepareFrame(&entry);
   }
@@ -180,8 +200,11 @@ void engineRender(EngineContext* context, float now) {
   for (DisplayLayer& layer : context->layers) {
     if (layerIsDrawn(layer.state)) classDraw(layer.entry, layer.variant, layer.level);
   }
+  setProfileMark(3);
   composeFrame();
+  setProfileMark(4);
   context->renderedTick = context->tickCount;
+  if (drawsProfilingOverlay(context->osdText.debugMode)) drawProfilingOverlay();
 }
 
 void engineCommand(EngineContext* context, float now, int32_t command, void* record) {
