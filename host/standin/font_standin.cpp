@@ -329,3 +329,7 @@ const FontPlatform kStandinFonts = {fontHeight, createTrueTypeFont, createFont, 
 const FontPlatform& platformFonts() { return kStandinFonts; }
 
 }  // namespace mb
+
+// Fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
+// process; the leak checker of the sanitizer builds is told so. Harmless without a sanitizer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,9 @@ TEST_F(SongFontTest, InstalledTrueTypeFaceIsUsedWithoutFallback) {
 // the order of points and edges.
 std::vector<std::string> edgeSet(const OutlineGeometry* o) {
   auto at = [o](int32_t i) {
-    return "(" + std::to_string(o->points[i].x) + "," + std::to_string(o->points[i].y) + ")";
+    std::ostringstream s;
+    s << "(" << o->points[i].x << "," << o->points[i].y << ")";
+    return s.str();
   };
   std::vector<std::string> edges;
   for (int32_t i = 0; i < o->lineCount; ++i)
