@@ -8,7 +8,6 @@ MathTables gMathTables;
 
 namespace {
 
-
 // The permutation step of one draw; returns the cursor it started from.
 int32_t stepGenerator() {
   MathTables& t = gMathTables;

@@ -12,10 +12,10 @@ constexpr int kHalfChordTableSize = 512;
 constexpr int kRandomTableSize = 1024;
 
 struct MathTables {
-  float sineTable[kSineTableSize];         // sin((i + 0.5) * pi / 8192)
+  float sineTable[kSineTableSize];            // sin((i + 0.5) * pi / 8192)
   float halfChordTable[kHalfChordTableSize];  // sqrt(1 - y^2), y = (2k + 1) / 512 - 1
-  float valueTable[kRandomTableSize];      // (2n + 1) / 2048
-  int32_t stepTable[kRandomTableSize];     // a permutation of 0..1023 that every draw changes
+  float valueTable[kRandomTableSize];         // (2n + 1) / 2048
+  int32_t stepTable[kRandomTableSize];        // a permutation of 0..1023 that every draw changes
   int32_t randomCursor;
 };
 

@@ -1,6 +1,7 @@
 #include "host/song_font.h"
 
 #include "engine/alloc_tree.h"
+#include "host/frame_buffer.h"
 #include "host/glyph_outline.h"
 #include "render/outline.h"
 
@@ -12,11 +13,10 @@ const char kFallbackSongFace[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x
 
 namespace {
 
-PlatformDC gFontDC = nullptr;
 // What was selected into the font device context before the current song font. A song font is
 // always destroyed before the next one is created, so one value serves.
 PlatformFont gPreviousFont = nullptr;
-const FontPlatform* gFonts = nullptr;
+const FontServices* gFonts = nullptr;
 
 constexpr int32_t kFaceNameSize = static_cast<int32_t>(sizeof(SongFont::faceName));
 
@@ -43,13 +43,9 @@ void copyFaceName(SongFont* songFont, const char* face) {
 
 }  // namespace
 
-const FontPlatform& fontPlatform() { return gFonts ? *gFonts : platformFonts(); }
+const FontServices& fontServices() { return gFonts ? *gFonts : nativeFontServices(); }
 
-void setFontPlatform(const FontPlatform* fonts) { gFonts = fonts; }
-
-void setSongFontDC(PlatformDC dc) { gFontDC = dc; }
-
-PlatformDC songFontDC() { return gFontDC; }
+void setFontServices(const FontServices* fonts) { gFonts = fonts; }
 
 uint32_t glyphCharacterCode(const char* text) {
   uint8_t first = static_cast<uint8_t>(text[0]);
@@ -59,13 +55,13 @@ uint32_t glyphCharacterCode(const char* text) {
 }
 
 SongFont* createSongFont(AllocNode* container, const char* face) {
-  PlatformDC dc = gFontDC;
+  DrawContext dc = fontDC();
   if (!dc) return nullptr;
   auto* songFont = static_cast<SongFont*>(allocateGlobalBlock(sizeof(SongFont)));
   if (!songFont) return nullptr;
   copyFaceName(songFont, face ? face : kDefaultSongFace);
 
-  const FontPlatform& fonts = fontPlatform();
+  const FontServices& fonts = fontServices();
   int32_t height = fonts.fontHeight(dc, kSongFontPoints);
   songFont->font = fonts.createTrueTypeFont(dc, songFont->faceName, height);
   if (!songFont->font) songFont->font = fonts.createFont(height, kShiftJisCharset, kFallbackSongFace);
@@ -81,17 +77,18 @@ SongFont* createSongFont(AllocNode* container, const char* face) {
 
 void destroySongFont(SongFont* songFont) {
   if (!songFont) return;
-  const FontPlatform& fonts = fontPlatform();
-  if (gFontDC && gPreviousFont) fonts.selectFont(gFontDC, gPreviousFont);
+  const FontServices& fonts = fontServices();
+  DrawContext dc = fontDC();
+  if (dc && gPreviousFont) fonts.selectFont(dc, gPreviousFont);
   gPreviousFont = nullptr;
   if (songFont->font) fonts.deleteFont(songFont->font);
   freeGlobalBlock(songFont);
 }
 
 AllocNode* buildGlyphOutline(AllocNode* container, const SongFont* songFont, const char* text) {
-  PlatformDC dc = gFontDC;
+  DrawContext dc = fontDC();
   if (!songFont || !dc || !text) return nullptr;
-  const FontPlatform& fonts = fontPlatform();
+  const FontServices& fonts = fontServices();
   const uint32_t code = glyphCharacterCode(text);
   const int32_t one = convertToFixed(1.0f);
   const GlyphTransform identity{one, 0, 0, one};

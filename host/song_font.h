@@ -26,10 +26,7 @@ inline constexpr int32_t kSongFontPoints = 48;
 extern const char kDefaultSongFace[];
 extern const char kFallbackSongFace[];
 
-// The device context the song font is made on: the frame buffer's font device context, registered
-// by the frame buffer when it creates that context and cleared (null) when it deletes it.
-void setSongFontDC(PlatformDC dc);
-PlatformDC songFontDC();
+// The song font lives on the frame buffer's font device context (fontDC()).
 
 // Creates the song font for face (null: the default face) on the font device context and selects
 // it there. container only hosts the temporary direction probe. Null when no font device context

@@ -71,18 +71,19 @@ PlatformFont openFont(const char* file, int index, int32_t height, uint8_t chars
 // Device contexts and the font selected into each. The stand-in's device contexts are opaque
 // values; a few are enough.
 struct Selection {
-  PlatformDC dc;
+  DrawContext dc;
   PlatformFont font;
 };
 Selection gSelections[8];
 
-Selection* selectionOf(PlatformDC dc, bool create) {
+Selection* selectionOf(DrawContext dc, bool create) {
   for (Selection& s : gSelections) {
     if (s.dc == dc) return &s;
   }
   if (!create) return nullptr;
+  // A slot without a font is free: its context may be gone, and its address taken again.
   for (Selection& s : gSelections) {
-    if (!s.dc) {
+    if (!s.font) {
       s.dc = dc;
       return &s;
     }
@@ -90,9 +91,9 @@ Selection* selectionOf(PlatformDC dc, bool create) {
   return nullptr;
 }
 
-int32_t fontHeight(PlatformDC, int32_t points) { return -((points * kScreenDpi + 36) / 72); }
+int32_t fontHeight(DrawContext, int32_t points) { return -((points * kScreenDpi + 36) / 72); }
 
-PlatformFont createTrueTypeFont(PlatformDC, const char* face, int32_t height) {
+PlatformFont createTrueTypeFont(DrawContext, const char* face, int32_t height) {
   std::string name = faceToUtf8(face);
   if (name.empty() || !FcInit()) return nullptr;
   FcPattern* pattern = FcPatternCreate();
@@ -152,7 +153,7 @@ PlatformFont createFont(int32_t height, uint8_t charset, const char* face) {
   return font;
 }
 
-PlatformFont selectFont(PlatformDC dc, PlatformFont font) {
+PlatformFont selectFont(DrawContext dc, PlatformFont font) {
   if (!dc || !font) return nullptr;
   Selection* selection = selectionOf(dc, true);
   if (!selection) return nullptr;
@@ -274,7 +275,7 @@ FT_Pos scaleUnits(FT_Pos units, int64_t pixelsPerEm, int64_t unitsPerEm) {
   return static_cast<FT_Pos>(numerator >= 0 ? (numerator + half) / unitsPerEm : -((-numerator + half) / unitsPerEm));
 }
 
-uint32_t glyphOutline(PlatformDC dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
+uint32_t glyphOutline(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
                       const GlyphTransform* transform) {
   Selection* selection = selectionOf(dc, false);
   if (!selection || !selection->font) return kGlyphOutlineError;
@@ -322,11 +323,12 @@ uint32_t glyphOutline(PlatformDC dc, uint32_t code, GlyphMetrics* metrics, uint3
   return static_cast<uint32_t>(data.size());
 }
 
-const FontPlatform kStandinFonts = {fontHeight, createTrueTypeFont, createFont, selectFont, deleteFont, glyphOutline};
+const FontServices kStandinFontServices = {fontHeight, createTrueTypeFont, createFont,
+                                           selectFont, deleteFont,         glyphOutline};
 
 }  // namespace
 
-const FontPlatform& platformFonts() { return kStandinFonts; }
+const FontServices& nativeFontServices() { return kStandinFontServices; }
 
 }  // namespace mb
 

@@ -14,7 +14,7 @@ struct PickRequest {
   int32_t height;
 };
 
-int32_t fontHeight(PlatformDC dc, int32_t points) {
+int32_t fontHeight(DrawContext dc, int32_t points) {
   return -MulDiv(points, GetDeviceCaps(static_cast<HDC>(dc), LOGPIXELSY), 72);
 }
 
@@ -36,7 +36,7 @@ int CALLBACK pickTrueTypeFont(const LOGFONTA* logfont, const TEXTMETRICA*, DWORD
 
 namespace {
 
-PlatformFont createTrueTypeFont(PlatformDC dc, const char* face, int32_t height) {
+PlatformFont createTrueTypeFont(DrawContext dc, const char* face, int32_t height) {
   HFONT font = nullptr;
   PickRequest request{&font, height};
   EnumFontsA(static_cast<HDC>(dc), face, pickTrueTypeFont, reinterpret_cast<LPARAM>(&request));
@@ -47,14 +47,14 @@ PlatformFont createFont(int32_t height, uint8_t charset, const char* face) {
   return CreateFontA(height, 0, 0, 0, 0, FALSE, FALSE, FALSE, charset, 0, 0, 0, 0, face);
 }
 
-PlatformFont selectFont(PlatformDC dc, PlatformFont font) {
+PlatformFont selectFont(DrawContext dc, PlatformFont font) {
   if (!dc || !font) return nullptr;
   return SelectObject(static_cast<HDC>(dc), static_cast<HGDIOBJ>(font));
 }
 
 void deleteFont(PlatformFont font) { DeleteObject(static_cast<HGDIOBJ>(font)); }
 
-uint32_t glyphOutline(PlatformDC dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
+uint32_t glyphOutline(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
                       const GlyphTransform* transform) {
   MAT2 matrix;
   const int32_t values[4] = {transform->m11, transform->m12, transform->m21, transform->m22};
@@ -72,10 +72,11 @@ uint32_t glyphOutline(PlatformDC dc, uint32_t code, GlyphMetrics* metrics, uint3
   return result;
 }
 
-const FontPlatform kWin32Fonts = {fontHeight, createTrueTypeFont, createFont, selectFont, deleteFont, glyphOutline};
+const FontServices kWin32FontServices = {fontHeight, createTrueTypeFont, createFont,
+                                         selectFont, deleteFont,         glyphOutline};
 
 }  // namespace
 
-const FontPlatform& platformFonts() { return kWin32Fonts; }
+const FontServices& nativeFontServices() { return kWin32FontServices; }
 
 }  // namespace mb

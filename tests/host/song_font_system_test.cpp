@@ -5,14 +5,11 @@
 #include <string>
 
 #include "engine/alloc_tree.h"
+#include "host/frame_buffer.h"
 #include "host/song_font.h"
 #include "render/outline.h"
 #include "tests/host/outline_text.h"
 #include "tests/test_support.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace mb {
 namespace {
@@ -24,29 +21,20 @@ constexpr const char* kGothicFace = "VL Gothic";
 class SystemFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    dc_ = CreateCompatibleDC(nullptr);
-#else
-    dc_ = &standinDC_;
-#endif
-    ASSERT_NE(dc_, nullptr);
-    setSongFontDC(dc_);
+    // The frame buffer makes the font device context: a GDI memory context under wine.
+    ASSERT_TRUE(createFrameBuffer(nullptr, DrawRect{0, 0, 4, 4}));
+    ASSERT_NE(fontDC(), nullptr);
     root_ = allocNodeCreate();
   }
   void TearDown() override {
     allocNodeFree(root_);
-    setSongFontDC(nullptr);
-#ifdef _WIN32
-    DeleteDC(static_cast<HDC>(dc_));
-#endif
+    releaseFrameBuffer();
     EXPECT_EQ(blocks_.live(), 0);
   }
   const OutlineGeometry* glyph(const SongFont* font, const char* text) {
     return outlineOf(buildGlyphOutline(root_, font, text));
   }
   test::CountingAllocator blocks_;
-  PlatformDC dc_ = nullptr;
-  char standinDC_ = 0;
   AllocNode* root_ = nullptr;
 };
 

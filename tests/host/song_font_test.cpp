@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/alloc_tree.h"
+#include "host/frame_buffer.h"
 #include "render/outline.h"
+#include "tests/host/host_fakes.h"
 #include "tests/host/native_glyph_builder.h"
 #include "tests/host/outline_text.h"
 #include "tests/test_support.h"
@@ -36,7 +38,6 @@ struct ScriptedFonts {
   int liveFonts = 0;
 };
 ScriptedFonts* gScript = nullptr;
-char gDC;  // the scripted device context's identity
 
 std::string hexBytes(const char* text) {
   std::string s;
@@ -48,9 +49,9 @@ std::string hexBytes(const char* text) {
   return s;
 }
 
-const FontPlatform kScripted = {
-    [](PlatformDC, int32_t points) { return -(points * 4 / 3); },
-    [](PlatformDC, const char* face, int32_t height) -> PlatformFont {
+const FontServices kScripted = {
+    [](DrawContext, int32_t points) { return -(points * 4 / 3); },
+    [](DrawContext, const char* face, int32_t height) -> PlatformFont {
       gScript->calls.push_back("truetype " + hexBytes(face) + " " + std::to_string(height));
       for (const std::string& known : gScript->trueTypeFaces) {
         if (known == face) {
@@ -66,8 +67,8 @@ const FontPlatform kScripted = {
       ++gScript->liveFonts;
       return reinterpret_cast<PlatformFont>(gScript->nextFont++);
     },
-    [](PlatformDC dc, PlatformFont font) -> PlatformFont {
-      EXPECT_EQ(dc, &gDC);
+    [](DrawContext dc, PlatformFont font) -> PlatformFont {
+      EXPECT_EQ(dc, fontDC());
       gScript->calls.push_back("select " + std::to_string(reinterpret_cast<intptr_t>(font)));
       intptr_t previous = gScript->selected;
       gScript->selected = reinterpret_cast<intptr_t>(font);
@@ -77,7 +78,7 @@ const FontPlatform kScripted = {
       gScript->calls.push_back("delete " + std::to_string(reinterpret_cast<intptr_t>(font)));
       --gScript->liveFonts;
     },
-    [](PlatformDC, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
+    [](DrawContext, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
        const GlyphTransform* transform) -> uint32_t {
       EXPECT_EQ(transform->m11, 0x10000);
       EXPECT_EQ(transform->m12, 0);
@@ -118,16 +119,18 @@ class SongFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gScript = &script_;
-    setFontPlatform(&kScripted);
-    setSongFontDC(&gDC);
+    setFontServices(&kScripted);
+    char window = 0;
+    ASSERT_TRUE(createFrameBuffer(&window, DrawRect{0, 0, 4, 4}));
+    ASSERT_NE(fontDC(), nullptr);
     root_ = allocNodeCreate();
     script_.glyphs['.'] = dot(true);
     script_.glyphs['A'] = curvedTriangle();
   }
   void TearDown() override {
     allocNodeFree(root_);
-    setSongFontDC(nullptr);
-    setFontPlatform(nullptr);
+    releaseFrameBuffer();
+    setFontServices(nullptr);
     gScript = nullptr;
     EXPECT_EQ(blocks_.live(), 0);
     EXPECT_EQ(script_.liveFonts, 0);
@@ -135,6 +138,7 @@ class SongFontTest : public ::testing::Test {
   std::string glyph(const SongFont* font, const char* text) {
     return test::outlineText(outlineOf(buildGlyphOutline(root_, font, text)));
   }
+  test::FakePlatform platform_;
   test::CountingAllocator blocks_;
   ScriptedFonts script_;
   AllocNode* root_ = nullptr;
@@ -282,7 +286,7 @@ TEST_F(SongFontTest, FailuresGiveNoGlyph) {
 TEST_F(SongFontTest, WithoutDeviceContextThereIsNoFont) {
   SongFont* font = createSongFont(root_, nullptr);
   ASSERT_NE(font, nullptr);
-  setSongFontDC(nullptr);
+  releaseFrameBuffer();
   EXPECT_EQ(createSongFont(root_, nullptr), nullptr);
   EXPECT_EQ(buildGlyphOutline(root_, font, "A"), nullptr);
   // The device context went first (as at 'hide'): the font is only deleted.

@@ -1,0 +1,7 @@
+#include "render/renderer.h"
+
+namespace mb {
+
+void renderView(const SceneView*) {}
+
+}  // namespace mb
