@@ -9,7 +9,10 @@ namespace mb {
 // The apply functions and switchSettings put the selections on screen; until they are built they
 // change nothing, so the layers show only what engineInit requests itself.
 void applyBackground(EngineContext*) {}
-void applyColourScheme(EngineContext*) {}
+void applyColourScheme(EngineContext* context) {
+  writeOsdCode(&context->osdText, context->currentColourScheme, 'T', 3);  // the T code follows B's
+  runColourSchemeSelection(context->colourAnimators, context->currentColourScheme);
+}
 void applyEffect(EngineContext*) {}
 void applyViewpoint(EngineContext*) {}
 void applySongInfoStyle(EngineContext*) {}
