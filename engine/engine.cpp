@@ -7,6 +7,7 @@
 #include "engine/text.h"
 #include "engine/tick.h"
 #include "host/debug_overlay.h"
+#include "host/song_font.h"
 #include "render/arena.h"
 #include "render/renderer.h"
 
@@ -96,6 +97,8 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
 
   initSpectrumBands(&context->bands);
   context->levels = AudioLevelTable{};
+  // The default face; null when the frame buffer has no font device context.
+  context->songFont = createSongFont(context->allocRoot, nullptr);
 
   context->osdStamp = context->inputStamp = context->highlightStamp = 0.0f;
   context->helpStamp = context->songInfoStamp = context->logoStamp = 0.0f;
@@ -165,6 +168,7 @@ bool engineInit(EngineContext* context, PreferenceRecord* record, float now, int
 
 void engineFree(EngineContext* context) {
   if (!context) return;
+  if (context->songFont) destroySongFont(context->songFont);
   destroyClassInstances(context);
   if (context->allocRoot) allocNodeFree(context->allocRoot);
   zeroBytes(context, sizeof(EngineContext));

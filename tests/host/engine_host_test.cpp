@@ -1,5 +1,6 @@
-// The engine's profiling overlay on the host's overlay device context: four lines of timings in
-// debug modes 1, 3, 4 and 5, drawn after the frame.
+// The engine on the host's services: the song font made on the frame buffer's font device context,
+// and the profiling overlay on the overlay device context (four lines of timings in debug modes
+// 1, 3, 4 and 5, drawn after the frame).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,10 @@
 #include "engine/preferences.h"
 #include "engine/text.h"
 #include "host/debug_overlay.h"
+#include "host/frame_buffer.h"
+#include "host/song_font.h"
 #include "tests/host/host_fakes.h"
+#include "tests/test_support.h"
 
 namespace mb {
 namespace {
@@ -75,6 +79,55 @@ TEST_F(EngineOverlayTest, LinesShowTheTimingsInTheirColour) {
     EXPECT_EQ(coloured.y, (line + 2) * 16);
     EXPECT_EQ(coloured.text, lines[line]);
   }
+}
+
+// A span longer than the signed 32-bit microseconds hold (the overlay was off for 37 minutes)
+// shows as 0, not as the digits of a wrapped negative number.
+TEST_F(EngineOverlayTest, AWrappedFrameSpanShowsZero) {
+  ctx()->osdText.debugMode = 1;
+  frame();
+  platform_.tick += 2200000;
+  platform_.texts.clear();
+  frame();
+  ASSERT_EQ(platform_.texts.size(), 16u);
+  EXPECT_EQ(platform_.texts[15].text, "frame : 000000000");
+}
+
+// An engine block sized by command 3, zero-filled, with the record behind the context.
+struct Block {
+  Block() {
+    EngineSizes sizes{};
+    engineCommand(nullptr, 0.0f, kCommandSizes, &sizes);
+    const size_t bytes = static_cast<size_t>(sizes.contextSize) + static_cast<size_t>(sizes.preferenceSize);
+    storage.reset(new std::max_align_t[(bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]());
+    record = reinterpret_cast<PreferenceRecord*>(reinterpret_cast<unsigned char*>(storage.get()) + sizes.contextSize);
+  }
+  EngineContext* context() { return reinterpret_cast<EngineContext*>(storage.get()); }
+  std::unique_ptr<std::max_align_t[]> storage;
+  PreferenceRecord* record = nullptr;
+};
+
+TEST(EngineSongFont, MadeOnTheFontContextAndReleasedByFree) {
+  sizeElementPool();
+  test::CountingAllocator blocks;
+  {
+    Block block;  // before 'show' made the frame buffer: no font
+    ASSERT_TRUE(engineInit(block.context(), block.record, 0.5f, 1));
+    EXPECT_EQ(block.context()->songFont, nullptr);
+    engineFree(block.context());
+  }
+  ASSERT_TRUE(createFrameBuffer(nullptr, DrawRect{0, 0, 4, 4}));
+  {
+    Block block;
+    ASSERT_TRUE(engineInit(block.context(), block.record, 0.5f, 1));
+    ASSERT_NE(block.context()->songFont, nullptr);
+    EXPECT_EQ(block.context()->songFont->faceNameLength, 15);  // the default face
+    engineFree(block.context());
+    EXPECT_EQ(block.context()->songFont, nullptr);
+    engineFree(block.context());
+  }
+  releaseFrameBuffer();
+  EXPECT_EQ(blocks.live(), 0);
 }
 
 }  // namespace
