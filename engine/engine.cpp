@@ -29,7 +29,7 @@ int32_t editionMaxDrawVariant() {
   return visual ? visual->maxDrawVariant : 0;
 }
 
-// engineInit steps 16 to 18: partners, overlay text and the requests that start the picture.
+// The layers' partners, the overlay text and the requests that start the picture.
 void startLayers(EngineContext* context) {
   DisplayLayer* layers = context->layers;
   layers[kBackgroundLayer].partner = &layers[kOutgoingBackgroundLayer];
@@ -64,8 +64,9 @@ bool drawsProfilingOverlay(int32_t debugMode) {
   return debugMode == 1 || debugMode == 3 || debugMode == 4 || debugMode == 5;
 }
 
-// Last tick, prepare and draw, composition, and the whole frame since the previous overlay. The
-// first overlay has no previous mark: a negative span shows as 0.
+// Last tick, prepare and draw, composition, and the whole frame since the previous overlay. A
+// span too long for the wrapping 32-bit difference (the overlay was off for over 35 minutes)
+// comes out negative and shows as 0.
 void drawProfilingOverlay() {
   const int32_t values[4] = {getProfileElapsed(0, 1), getProfileElapsed(2, 3), getProfileElapsed(3, 4),
                              getProfileElapsed(5, 4)};
