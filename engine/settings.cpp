@@ -7,6 +7,7 @@
 #include "engine/math_tables.h"
 #include "engine/preferences.h"
 #include "engine/visual_class.h"
+#include "host/song_font.h"
 
 namespace mb {
 
@@ -164,8 +165,9 @@ void applySongInfoStyle(EngineContext* context) {
 }
 
 void applySongFont(EngineContext* context) {
-  // The song font itself is rebuilt by the font module once it exists in the build; the song
-  // information is shown again with the current style either way.
+  if (context->songFont) destroySongFont(context->songFont);
+  // Null when there is no font device context; the styles then draw no glyphs.
+  context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
   applySongInfoStyle(context);
 }
 
