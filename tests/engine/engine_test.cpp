@@ -84,6 +84,22 @@ TEST_F(EngineContextTest, ChangedFlagIsFetchedOnce) {
   engineCommand(ctx(), 0.5f, kCommandChangedFlag, nullptr);  // no record: nothing
 }
 
+TEST_F(EngineContextTest, SizesAndIdentityAnswerWithAContextAfterTheAdvance) {
+  ASSERT_TRUE(init());
+  EngineSizes alone{}, with{};
+  engineCommand(nullptr, 0.0f, kCommandSizes, &alone);
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, kCommandSizes, &with);
+  EXPECT_EQ(with.contextSize, alone.contextSize);
+  EXPECT_EQ(with.preferenceSize, 6184);
+  EXPECT_EQ(ctx()->tickCount, 1);
+  PluginIdentity identity{};
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, kCommandIdentity, &identity);
+  EXPECT_STREQ(identity.name, "Mirabelune Visualizer - zavino -");
+  EXPECT_EQ(ctx()->tickCount, 2);
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, 4, &identity);  // any other number: only the advance
+  EXPECT_EQ(ctx()->tickCount, 3);
+}
+
 TEST_F(EngineContextTest, AnInitialisedRecordIsNotChanged) {
   EngineBlock block;
   initPreferenceDefaults(block.record());
