@@ -24,6 +24,8 @@ constexpr int32_t kShowCurrent = 0;
 constexpr int32_t kLetLeave = 1;
 constexpr int32_t kFreeAll = 2;
 
+constexpr int32_t kOsdCodesChanged = 5;  // settings-overlay setMode: the codes changed
+
 constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
 
 int32_t index(SettingCategory category) { return static_cast<int32_t>(category); }
@@ -55,7 +57,7 @@ void repick(EngineContext* context, SettingCategory category) {
   int32_t* value = currentSetting(context, category);
   *value = randomIndexExcept(0, context->osdText.maxima[index(category)] + 1, *value);
   applySetting(context, category);
-  sendOsdMode(context, 5);
+  sendOsdMode(context, kOsdCodesChanged);
 }
 
 }  // namespace

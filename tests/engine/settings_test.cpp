@@ -178,6 +178,15 @@ TEST_F(SettingPolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) 
   EXPECT_EQ(slot()->colourScheme, 2);
   EXPECT_EQ(ctx()->changed, 0);
 
+  // Only a timer or a song names a moment: 0 and 8 re-pick no fixed or random category.
+  slot()->colourPolicy = kPolicyFixed;
+  slot()->backgroundPolicy = kPolicyFixed;
+  const int32_t t = ctx()->currentColourScheme, b = ctx()->currentBackground;
+  switchSettings(ctx(), kPolicyFixed);
+  switchSettings(ctx(), kPolicyRandom);
+  EXPECT_EQ(ctx()->currentColourScheme, t);
+  EXPECT_EQ(ctx()->currentBackground, b);
+
   // A category whose maximum is 0 re-picks 0.
   setOsdRange(&ctx()->osdText, 2, 0);
   ctx()->currentEffect = 3;
