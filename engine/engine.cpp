@@ -6,6 +6,7 @@
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "engine/tick.h"
+#include "host/song_font.h"
 #include "render/arena.h"
 
 namespace mb {
@@ -80,6 +81,7 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
 
   initSpectrumBands(&context->bands);
   context->levels = AudioLevelTable{};
+  context->songFont = createSongFont(context->allocRoot, nullptr);  // the default face
 
   context->osdStamp = context->inputStamp = context->highlightStamp = 0.0f;
   context->helpStamp = context->songInfoStamp = context->logoStamp = 0.0f;
@@ -149,6 +151,7 @@ bool engineInit(EngineContext* context, PreferenceRecord* record, float now, int
 
 void engineFree(EngineContext* context) {
   if (!context) return;
+  if (context->songFont) destroySongFont(context->songFont);
   destroyClassInstances(context);
   if (context->allocRoot) allocNodeFree(context->allocRoot);
   zeroBytes(context, sizeof(EngineContext));
