@@ -283,7 +283,9 @@ TEST_F(PolygonsTest, HugeCurveStaysWithinTheArena) {
     draw(kShapeFilledOutline, outlineOf(node));
     EXPECT_LE(reinterpret_cast<uint8_t*>(gRenderArena.scratchCursor), arena_.data() + arena_.size());
     EXPECT_LE(gRenderArena.arenaCursor, reinterpret_cast<uintptr_t>(gRenderArena.scratchBase));
-    if (gRenderArena.overflow) EXPECT_TRUE(edges().empty()) << size << ": the view's geometry is dropped";
+    if (gRenderArena.overflow) {
+      EXPECT_TRUE(edges().empty()) << size << ": the view's geometry is dropped";
+    }
     startRaster();
     for (int i = 0; i < 75; ++i) rasterRow();
   }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <map>
 #include <string>
 
@@ -37,13 +38,17 @@ struct NamedPolygons {
       RasterPolygon** expectedLink = nullptr;
       for (RasterPolygon* p = head; p; p = p->listNext) {
         out += nameOf(p);
-        if (expectedLink) EXPECT_EQ(p->listBackLink, expectedLink) << "back link of " << nameOf(p);
+        if (expectedLink) {
+          EXPECT_EQ(p->listBackLink, expectedLink) << "back link of " << nameOf(p);
+        }
         expectedLink = &p->listNext;
       }
       if (list == 0) out += '|';
     }
     for (const auto& [name, p] : byName)
-      if (out.find(name) == std::string::npos) EXPECT_EQ(p->listBackLink, nullptr) << name << " is closed";
+      if (out.find(name) == std::string::npos) {
+        EXPECT_EQ(p->listBackLink, nullptr) << name << " is closed";
+      }
     return out;
   }
   char nameOf(const RasterPolygon* p) const {
@@ -97,7 +102,9 @@ TEST_F(RasterSpansTest, WalkCodeTable) {
       const bool bStale = code == 7 || code == 8;
       EXPECT_EQ(polygons['A']->colourCacheX, aStale ? kColourCacheStale : 77) << "code " << code;
       EXPECT_EQ(polygons['B']->colourCacheX, bStale ? kColourCacheStale : 77) << "code " << code;
-      if (code == 10) EXPECT_EQ(polygons['A']->rightEdge, e);
+      if (code == 10) {
+        EXPECT_EQ(polygons['A']->rightEdge, e);
+      }
     }
   }
 }
@@ -351,6 +358,37 @@ TEST_F(RasterSpansTest, BandsOfOneRowSplitRecords) {
     EXPECT_NEAR(row->leftColour[0], t[i], 1e-6f) << i;
   }
   EXPECT_EQ(row->length, 0);
+}
+
+}  // namespace
+}  // namespace mb
+
+namespace mb {
+namespace {
+
+// Edges far off the picture or not finite (x-bits saturate) still leave a row tiled exactly from
+// border to border.
+TEST_F(OutlineRowTest, FarAndNonFiniteEdgesStillTileTheRow) {
+  const float far[] = {
+      std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, 640.0f,
+      std::numeric_limits<float>::infinity()};
+  RenderLayer* layer = makeLayer(1.0f);
+  RasterPolygon* a = polygon(0.0f, 1.0f, 0.0f, 0.0f);
+  RasterPolygon* b = polygon(0.5f, 0.0f, 0.5f, 0.0f);
+  int i = 0;
+  for (float x : far) {
+    edge(layer, i % 2 ? kEdgeOutlineRight : kEdgeOutlineLeft, i < 3 ? a : b, nullptr, 0, 3, x, 0.0f, kStepX, 1.0f);
+    ++i;
+  }
+  startRaster();
+  for (int row = 0; row < 3; ++row) {
+    int32_t total = 0;
+    for (const auto& p : pieces(rasterRow())) {
+      EXPECT_GT(p.length, 0);
+      total += p.length;
+    }
+    EXPECT_EQ(total, 2560) << "row " << row;
+  }
 }
 
 }  // namespace
