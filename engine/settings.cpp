@@ -73,7 +73,7 @@ void takeSongInfo(EngineContext* context, const SongInfo* info) {
     return;
   }
   switchSettings(context, kPolicySongChange);
-  if (context->editionSlot->infoStylePolicy != kPolicySongChange) applySongInfoStyle(context);
+  if (getInfoStylePolicy(context) != kPolicySongChange) applySongInfoStyle(context);
 }
 
 }  // namespace mb
