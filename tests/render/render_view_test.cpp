@@ -180,33 +180,33 @@ TEST_F(RenderViewTest, RootFramesOfPerspectiveAndOrthographicViews) {
   std::memcpy(v.rotation, rotation, sizeof rotation);
   v.fade = 0.25f;
 
-  NodeGeometry root;
+  TransformFrame root;
   v.projectionDistance = 0.0f;  // orthographic: camera and rotation are ignored
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {0, 0, 1}, 0, "ortho translation");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {0, 0, 1}, 0, "ortho translation");
   EXPECT_FALSE(root.hasMatrix);
   EXPECT_EQ(root.opacity, 0.25f);
   EXPECT_EQ(root.lightScale, 1.0f);
 
   v.projectionDistance = 50.0f;
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {-1, -2, 10}, 0, "camera");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {-1, -2, 10}, 0, "camera");
   EXPECT_TRUE(root.hasMatrix);
   expectVector(root.matrix, {0, 1, 0, -1, 0, 0, 0, 0, 1}, 0, "rotation by columns");
 
   v.flags = 0;
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {0, 0, 0}, 0, "no camera");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {0, 0, 0}, 0, "no camera");
   EXPECT_FALSE(root.hasMatrix);
   EXPECT_EQ(root.opacity, 1.0f);
 }
 
 TEST_F(RenderViewTest, TransformKindsComposeAsSpecified) {
   // Parent frame: at (10, 20, 30), rotated a quarter turn about z and scaled by 2.
-  NodeGeometry parent{};
-  parent.position[0] = 10;
-  parent.position[1] = 20;
-  parent.position[2] = 30;
+  TransformFrame parent{};
+  parent.translation[0] = 10;
+  parent.translation[1] = 20;
+  parent.translation[2] = 30;
   parent.hasMatrix = true;
   const float quarterZTimes2[9] = {0, 2, 0, -2, 0, 0, 0, 0, 2};
   std::memcpy(parent.matrix, quarterZTimes2, sizeof parent.matrix);
@@ -259,7 +259,7 @@ TEST_F(RenderViewTest, TransformKindsComposeAsSpecified) {
 
   // Rotate z, y, x applies x first: with x and y a quarter turn, (1,0,0) -> (0,0,-1) and
   // (0,1,0) -> (1,0,0).
-  NodeGeometry plain{};
+  TransformFrame plain{};
   plain.lightScale = plain.opacity = 1.0f;
   n.transformKind = kTransformRotateZYX;
   n.angleX = n.angleY = kQuarterTurn;
