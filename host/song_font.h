@@ -25,8 +25,8 @@ extern const char kDefaultSongFace[];
 extern const char kFallbackSongFace[];
 
 // Creates the song font for face (null: the default face) on the frame buffer's font device
-// context (fontDC()) and selects it there. container only hosts the temporary direction probe. Null when no font device context
-// exists or the record cannot be allocated.
+// context (fontDC()) and selects it there. container only hosts the temporary direction probe.
+// Null when no font device context exists or the record cannot be allocated.
 SongFont* createSongFont(AllocNode* container, const char* face);
 
 // Selects the previous font back (when the device context still exists), deletes the font and
