@@ -3,6 +3,7 @@
 #include "engine/context.h"
 #include "engine/layers.h"
 #include "engine/preferences.h"
+#include "host/song_font.h"
 
 namespace mb {
 
@@ -16,8 +17,14 @@ void applyColourScheme(EngineContext* context) {
 void applyEffect(EngineContext*) {}
 void applyViewpoint(EngineContext*) {}
 void applySongInfoStyle(EngineContext*) {}
-void applySongFont(EngineContext*) {}
 void switchSettings(EngineContext*, int32_t) {}
+
+// The song font is made again for the stored face; the song information is then shown again in it.
+void applySongFont(EngineContext* context) {
+  if (context->songFont) destroySongFont(context->songFont);
+  context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
+  applySongInfoStyle(context);
+}
 
 void showLogo(EngineContext* context) {
   DisplayLayer* layer = &context->layers[kLogoLayer];
