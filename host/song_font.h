@@ -8,8 +8,6 @@
 namespace mb {
 
 struct AllocNode;
-struct OutlineGeometry;
-struct EngineContext;
 
 struct SongFont {
   int32_t faceNameLength;  // characters in faceName
@@ -26,11 +24,9 @@ inline constexpr int32_t kSongFontPoints = 48;
 extern const char kDefaultSongFace[];
 extern const char kFallbackSongFace[];
 
-// The song font lives on the frame buffer's font device context (fontDC()).
-
-// Creates the song font for face (null: the default face) on the font device context and selects
-// it there. container only hosts the temporary direction probe. Null when no font device context
-// exists or the record cannot be allocated.
+// Creates the song font for face (null: the default face) on the frame buffer's font device
+// context (fontDC()) and selects it there. container only hosts the temporary direction probe.
+// Null when no font device context exists or the record cannot be allocated.
 SongFont* createSongFont(AllocNode* container, const char* face);
 
 // Selects the previous font back (when the device context still exists), deletes the font and
@@ -42,7 +38,8 @@ void destroySongFont(SongFont* songFont);
 // the system gives no valid outline.
 AllocNode* buildGlyphOutline(AllocNode* container, const SongFont* songFont, const char* text);
 
-// The character code of text: text[0] when text[1] is NUL, else text[0] * 256 + text[1].
+// The character code of text: text[0] * 256 + text[1] when text[0] is a Shift-JIS lead byte
+// (0x81-0x9F, 0xE0-0xFC) and text[1] is not NUL; otherwise text[0] alone.
 uint32_t glyphCharacterCode(const char* text);
 
 }  // namespace mb

@@ -16,4 +16,4 @@ printf '\x01\x2c\x00\x00\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02
   >"$corpus/spline"
 printf '\x00\x24\x00\x00\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x40\x00\x00\x00\x40\x00\x00\x00\x00\x00' \
   >"$corpus/line"
-"$build/tests/fuzz/glyph_outline_fuzz" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$corpus"
+"$build/tests/fuzz/glyph_outline_fuzz" -artifact_prefix="$build/" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 "$corpus"

@@ -170,6 +170,28 @@ TEST_F(GlyphOutlineTest, FailedAllocationGivesNoGlyphAndLeavesNothing) {
   EXPECT_EQ(root_->container.firstChild, nullptr);
 }
 
+TEST_F(GlyphOutlineTest, MorePointsThanSixteenBitIndicesGiveNoGlyph) {
+  // The start point and two line records of 32768 points each: 65537 points.
+  std::vector<uint8_t> bytes;
+  auto put32 = [&bytes](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t perRecord = 32768;
+  put32(16 + 2 * (4 + perRecord * 8));
+  put32(24);
+  put32(0);
+  put32(0);
+  for (uint32_t r = 0; r < 2; ++r) {
+    put32(1u | (perRecord << 16));
+    for (uint32_t i = 0; i < perRecord; ++i) {
+      put32(r * perRecord + i + 1);
+      put32(0);
+    }
+  }
+  EXPECT_EQ(convertNativeGlyph(root_, bytes.data(), static_cast<uint32_t>(bytes.size()), 1.0f, true), nullptr);
+  EXPECT_EQ(root_->container.firstChild, nullptr);
+}
+
 TEST(GlyphFixedPoint, ConversionsScaleAndTruncate) {
   float x = 0, y = 0;
   convertFixedPoint({64 << 16, -(32 << 16)}, &x, &y);  // 64 and -32 pixels

@@ -54,6 +54,11 @@ float topOf(const OutlineGeometry* o) {
 // outline unit, to the em). Under wine the same face comes through GDI; it places points a
 // fraction of a pixel differently, but takes the same segments.
 TEST_F(SystemFontTest, GothicFaceGivesTheSameOutlinesOnEveryPlatform) {
+  // Both platforms list the face as an installed TrueType font (wine finds it through fontconfig).
+  PlatformFont listed = fontServices().createTrueTypeFont(fontDC(), kGothicFace, -64);
+  ASSERT_NE(listed, nullptr);
+  fontServices().deleteFont(listed);
+
   SongFont* named = createSongFont(root_, kGothicFace);
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->keepDirection, 1);  // TrueType outlines run clockwise
