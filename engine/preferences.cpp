@@ -1,0 +1,176 @@
+#include "engine/preferences.h"
+
+#include <cstring>
+
+#include "engine/context.h"
+#include "engine/settings.h"
+#include "engine/text.h"
+
+namespace mb {
+
+namespace {
+
+// "ＭＳ Ｐゴシック" in Shift-JIS.
+constexpr char kDefaultFaceName[] = "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+struct EditionDefaults {
+  int32_t background, effect, viewpoint, infoStyle, colourScheme;
+  int32_t backgroundPolicy, colourPolicy, effectPolicy, viewpointPolicy, infoStylePolicy;
+  int32_t alwaysShowInfo, showLogoAtStart;
+};
+
+constexpr EditionDefaults kEditionDefaults[kEditionCount] = {
+    // B  P  L  I   T  pB pT pP pL pI always logo
+    {1, 8, 0, 8, 1, 0, 2, 1, 2, 0, 0, 1},  {5, 0, 0, 2, 11, 1, 2, 1, 3, 0, 0, 1}, {1, 0, 0, 5, 2, 2, 2, 0, 1, 0, 0, 1},
+    {2, 5, 0, 1, 1, 3, 2, 1, 2, 0, 0, 1},  {1, 0, 0, 4, 1, 0, 0, 2, 0, 9, 1, 1},  {1, 1, 0, 6, 9, 3, 2, 1, 2, 0, 0, 1},
+    {1, 0, 0, 0, 12, 2, 1, 1, 2, 9, 0, 1}, {2, 0, 0, 2, 0, 0, 2, 1, 2, 0, 0, 1},
+};
+
+int32_t clampEdition(int32_t edition) { return edition >= 0 && edition < kEditionCount ? edition : 0; }
+
+// value when it lies in 0..max, otherwise fallback (itself kept within 0..max).
+bool keepInRange(int32_t* value, int32_t max, int32_t fallback) {
+  if (*value >= 0 && *value <= max) return false;
+  *value = fallback >= 0 && fallback <= max ? fallback : 0;
+  return true;
+}
+
+}  // namespace
+
+EditionSettings* editionSettings(PreferenceRecord* record, int32_t edition) {
+  return &record->slots[clampEdition(edition)];
+}
+
+void writeEditionDefaults(EditionSettings* slot, int32_t edition) {
+  const EditionDefaults& d = kEditionDefaults[clampEdition(edition)];
+  // The whole field is cleared first, so no tail of an earlier name survives behind the new one.
+  std::memset(slot->faceName, 0, sizeof slot->faceName);
+  std::memcpy(slot->faceName, kDefaultFaceName, sizeof kDefaultFaceName - 1);
+  slot->background = d.background;
+  slot->effect = d.effect;
+  slot->viewpoint = d.viewpoint;
+  slot->infoStyle = d.infoStyle;
+  slot->colourScheme = d.colourScheme;
+  slot->backgroundPolicy = d.backgroundPolicy;
+  slot->colourPolicy = d.colourPolicy;
+  slot->effectPolicy = d.effectPolicy;
+  slot->viewpointPolicy = d.viewpointPolicy;
+  slot->infoStylePolicy = d.infoStylePolicy;
+  slot->alwaysShowInfo = d.alwaysShowInfo;
+  slot->showLogoAtStart = d.showLogoAtStart;
+}
+
+bool initPreferenceDefaults(PreferenceRecord* record) {
+  if (record->initialised == kPreferenceInitialised) return false;
+  record->magic = kPreferenceMagic;
+  record->version = kPreferenceVersion;
+  record->initialised = kPreferenceInitialised;
+  record->zeroWord = kPreferenceZeroWord;
+  record->reserved16 = 0;
+  for (int32_t e = 0; e < kEditionCount; ++e) writeEditionDefaults(&record->slots[e], e);
+  return true;
+}
+
+bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t maxMode, int32_t maxDrawVariant) {
+  const EditionDefaults& d = kEditionDefaults[clampEdition(edition)];
+  bool changed = false;
+  changed |= keepInRange(&slot->background, kMaxBackground, d.background);
+  changed |= keepInRange(&slot->colourScheme, kMaxColourScheme, d.colourScheme);
+  changed |= keepInRange(&slot->infoStyle, kMaxInfoStyle, d.infoStyle);
+  changed |= keepInRange(&slot->effect, maxMode, d.effect);
+  changed |= keepInRange(&slot->viewpoint, maxDrawVariant, d.viewpoint);
+  if (slot->faceName[kFaceNameSize - 1] != '\0') {
+    slot->faceName[kFaceNameSize - 1] = '\0';
+    changed = true;
+  }
+  return changed;
+}
+
+namespace {
+
+EditionSettings& slotOf(EngineContext* context) { return *context->editionSlot; }
+
+// Stores a value that differs from the stored one and raises changed.
+void store(EngineContext* context, int32_t EditionSettings::*field, int32_t value) {
+  int32_t& stored = slotOf(context).*field;
+  if (stored == value) return;
+  stored = value;
+  context->changed = 1;
+}
+
+}  // namespace
+
+int32_t getBackground(EngineContext* context) { return slotOf(context).background; }
+int32_t getEffect(EngineContext* context) { return slotOf(context).effect; }
+int32_t getViewpoint(EngineContext* context) { return slotOf(context).viewpoint; }
+int32_t getInfoStyle(EngineContext* context) { return slotOf(context).infoStyle; }
+int32_t getColourScheme(EngineContext* context) { return slotOf(context).colourScheme; }
+int32_t getBackgroundPolicy(EngineContext* context) { return slotOf(context).backgroundPolicy; }
+int32_t getColourPolicy(EngineContext* context) { return slotOf(context).colourPolicy; }
+int32_t getEffectPolicy(EngineContext* context) { return slotOf(context).effectPolicy; }
+int32_t getViewpointPolicy(EngineContext* context) { return slotOf(context).viewpointPolicy; }
+int32_t getInfoStylePolicy(EngineContext* context) { return slotOf(context).infoStylePolicy; }
+int32_t getAlwaysShowInfo(EngineContext* context) { return slotOf(context).alwaysShowInfo; }
+int32_t getShowLogoAtStart(EngineContext* context) { return slotOf(context).showLogoAtStart; }
+const char* getSongFontName(EngineContext* context) { return slotOf(context).faceName; }
+
+void setBackground(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::background, value);
+  context->currentBackground = value;
+  applyBackground(context);
+}
+
+void setEffect(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::effect, value);
+  context->currentEffect = value;
+  applyEffect(context);
+}
+
+void setViewpoint(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::viewpoint, value);
+  context->currentViewpoint = value;
+  applyViewpoint(context);
+}
+
+void setInfoStyle(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::infoStyle, value);
+  context->currentInfoStyle = value;
+  applySongInfoStyle(context);
+}
+
+void setColourScheme(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::colourScheme, value);
+  context->currentColourScheme = value;
+  applyColourScheme(context);
+}
+
+void setBackgroundPolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::backgroundPolicy, value);
+}
+void setColourPolicy(EngineContext* context, int32_t value) { store(context, &EditionSettings::colourPolicy, value); }
+void setEffectPolicy(EngineContext* context, int32_t value) { store(context, &EditionSettings::effectPolicy, value); }
+void setViewpointPolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::viewpointPolicy, value);
+}
+void setInfoStylePolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::infoStylePolicy, value);
+}
+void setShowLogoAtStart(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::showLogoAtStart, value);
+}
+
+void setAlwaysShowInfo(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::alwaysShowInfo, value);
+  if (value != 0) applySongInfoStyle(context);
+}
+
+void setSongFontName(EngineContext* context, const char* text) {
+  char* stored = slotOf(context).faceName;
+  if (textEquals(text, stored)) return;
+  const int32_t length = textLength(text);
+  if (length > 0 && length < kFaceNameSize) textCopy(stored, kFaceNameSize, text);
+  context->changed = 1;
+  applySongFont(context);
+}
+
+}  // namespace mb
