@@ -180,33 +180,33 @@ TEST_F(RenderViewTest, RootFramesOfPerspectiveAndOrthographicViews) {
   std::memcpy(v.rotation, rotation, sizeof rotation);
   v.fade = 0.25f;
 
-  NodeGeometry root;
+  TransformFrame root;
   v.projectionDistance = 0.0f;  // orthographic: camera and rotation are ignored
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {0, 0, 1}, 0, "ortho translation");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {0, 0, 1}, 0, "ortho translation");
   EXPECT_FALSE(root.hasMatrix);
   EXPECT_EQ(root.opacity, 0.25f);
   EXPECT_EQ(root.lightScale, 1.0f);
 
   v.projectionDistance = 50.0f;
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {-1, -2, 10}, 0, "camera");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {-1, -2, 10}, 0, "camera");
   EXPECT_TRUE(root.hasMatrix);
   expectVector(root.matrix, {0, 1, 0, -1, 0, 0, 0, 0, 1}, 0, "rotation by columns");
 
   v.flags = 0;
-  rootNodeGeometry(v, &root);
-  expectVector(root.position, {0, 0, 0}, 0, "no camera");
+  rootTransformFrame(v, &root);
+  expectVector(root.translation, {0, 0, 0}, 0, "no camera");
   EXPECT_FALSE(root.hasMatrix);
   EXPECT_EQ(root.opacity, 1.0f);
 }
 
 TEST_F(RenderViewTest, TransformKindsComposeAsSpecified) {
   // Parent frame: at (10, 20, 30), rotated a quarter turn about z and scaled by 2.
-  NodeGeometry parent{};
-  parent.position[0] = 10;
-  parent.position[1] = 20;
-  parent.position[2] = 30;
+  TransformFrame parent{};
+  parent.translation[0] = 10;
+  parent.translation[1] = 20;
+  parent.translation[2] = 30;
   parent.hasMatrix = true;
   const float quarterZTimes2[9] = {0, 2, 0, -2, 0, 0, 0, 0, 2};
   std::memcpy(parent.matrix, quarterZTimes2, sizeof parent.matrix);
@@ -259,7 +259,7 @@ TEST_F(RenderViewTest, TransformKindsComposeAsSpecified) {
 
   // Rotate z, y, x applies x first: with x and y a quarter turn, (1,0,0) -> (0,0,-1) and
   // (0,1,0) -> (1,0,0).
-  NodeGeometry plain{};
+  TransformFrame plain{};
   plain.lightScale = plain.opacity = 1.0f;
   n.transformKind = kTransformRotateZYX;
   n.angleX = n.angleY = kQuarterTurn;
@@ -351,6 +351,24 @@ TEST_F(RenderViewTest, OpacityFadeAndSkippedSubtrees) {
     expectVector(e.materials.data(), {1, 0, 0, 0}, 0, "fade 0");
   }
   expectVector(emissionOf(underGroup)->node.position, {7, 0, 1}, 0, "under the group");
+}
+
+TEST_F(RenderViewTest, UnknownKindsAreHandledSafely) {
+  // A transform kind outside 0-3 is placed like kind 0; a shape kind outside 0-6 draws nothing
+  // and its children are still visited.
+  SceneView* v = view();
+  SceneNode* odd = node(7);
+  odd->x = 2;
+  odd->shape->shapeFlags = 9;
+  SceneNode* child = node();
+  child->x = 1;
+  addChild(odd, child);
+  v->roots = odd;
+  renderView(v);
+  ASSERT_EQ(gEmissions.size(), 1u);
+  EXPECT_EQ(gEmissions[0].shape, child->shape);
+  expectVector(gEmissions[0].node.position, {3, 0, 1}, 0, "child");
+  EXPECT_TRUE(gEmissions[0].node.hasMatrix);
 }
 
 TEST_F(RenderViewTest, DeepTreesStopAtTwentyFrames) {
