@@ -7,17 +7,17 @@ namespace {
 
 // Row: the seven variants of one shade, evenly spread starts.
 constexpr ColourSchemeRecord row(uint8_t set, uint8_t shade, int32_t base, int32_t spread) {
-  return {kColourRow, set, shade, 0, base, spread, 0, 0, 0};
+  return {kColourRecordRow, set, shade, 0, base, spread, 0, 0, 0};
 }
 
 // Column: shades 0, 2 and 1 of one variant, at base, base + plusMinus and base - plusMinus.
 constexpr ColourSchemeRecord column(uint8_t set, uint8_t variant, int32_t base, int32_t plusMinus) {
-  return {kColourColumn, set, 0, variant, base, 0, plusMinus, plusMinus, 0};
+  return {kColourRecordColumn, set, 0, variant, base, 0, plusMinus, plusMinus, 0};
 }
 
 constexpr ColourSchemeRecord cell(uint8_t set, uint8_t shade, uint8_t variant, int32_t base, int32_t spread,
                                   int32_t period) {
-  return {kColourCell, set, shade, variant, base, spread, 0, 0, period};
+  return {kColourRecordCell, set, shade, variant, base, spread, 0, 0, period};
 }
 
 // The column lists of schemes 7 to 12 name their variants in this order.

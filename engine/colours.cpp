@@ -1,5 +1,6 @@
 #include "engine/colours.h"
 
+#include "engine/context.h"
 #include "engine/math_tables.h"
 
 namespace mb {
@@ -40,7 +41,7 @@ int32_t rowStart(int32_t spread, int32_t j) {
 }
 
 float* currentChannel(ColourAnimator* a, int c) {
-  float* rgb[3] = {&a->material.red, &a->material.green, &a->material.blue};
+  float* rgb[3] = {&a->material.r, &a->material.g, &a->material.b};
   return rgb[c];
 }
 
@@ -143,23 +144,23 @@ void runColourScheme(ColourAnimatorGrid& anim, const ColourSchemeRecord* records
     if (r.set >= kColourSets) continue;
     auto& set = anim[r.set];
     switch (r.recordKind) {
-      case kColourCell:
+      case kColourRecordCell:
         if (r.shade >= kColourShades || r.variant >= kColourVariants) break;
         setColourAnimator(&set[r.shade][r.variant], r.base, r.spread, -1, r.period, kColourFadeTicks);
         break;
-      case kColourRow:
+      case kColourRecordRow:
         if (r.shade >= kColourShades) break;
         for (int32_t j = 0; j < kColourVariants; ++j)
           setColourAnimator(&set[r.shade][j], r.base, r.spread, rowStart(r.spread, j), r.period, kColourFadeTicks);
         break;
-      case kColourColumn:
+      case kColourRecordColumn:
         if (r.variant >= kColourVariants) break;
         setColourAnimator(&set[0][r.variant], r.base, r.spread, -1, r.period, kColourFadeTicks);
         setColourAnimator(&set[2][r.variant], addCapped(r.base, r.plus), r.spread, -1, r.period, kColourFadeTicks);
         setColourAnimator(&set[1][r.variant], subtractFloored(r.base, r.minus), r.spread, -1, r.period,
                           kColourFadeTicks);
         break;
-      case kColourSet:
+      case kColourRecordSet:
         for (int32_t j = 0; j < kColourVariants; ++j) {
           const int32_t start = rowStart(r.spread, j);
           setColourAnimator(&set[0][j], r.base, r.spread, start, r.period, kColourFadeTicks);
@@ -182,6 +183,18 @@ void runColourSchemeSelection(ColourAnimatorGrid& animators, int32_t t) {
 const Material* fixedMaterial(int32_t index) {
   if (index < 0 || index >= kFixedPaletteSize) index = 0;
   return &kFixedPalette[index];
+}
+
+void runColourScheme(EngineContext* context, const ColourSchemeRecord* records, int32_t count) {
+  runColourScheme(context->colourAnimators, records, count);
+}
+
+Material* animatedMaterial(EngineContext* context, int32_t set, int32_t shade, int32_t variant) {
+  return &context->colourAnimators[set][shade][variant].material;
+}
+
+Material* randomAnimatedMaterial(EngineContext* context, int32_t set, int32_t shade) {
+  return animatedMaterial(context, set, shade, randomIndex(0, kColourVariants));
 }
 
 }  // namespace mb

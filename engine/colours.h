@@ -7,17 +7,9 @@
 #pragma once
 
 #include "engine/types.h"
+#include "render/scene.h"
 
 namespace mb {
-
-// The material layout the renderer reads: transparency, then red, green and blue.
-// Kept here only until the renderer's scene records provide it.
-struct Material {
-  float transparency;
-  float red;
-  float green;
-  float blue;
-};
 
 struct ColourAnimator {
   uint8_t oscillating;  // 1 while the colour moves between its bounds
@@ -26,7 +18,7 @@ struct ColourAnimator {
   float velocity[3];  // change per tick while oscillating
   int32_t fadeStepsLeft;
   float fadeStep[3];  // change per tick while fading
-  Material material;  // transparency stays 0; red, green, blue are the current colour
+  Material material;  // transparency stays 0; r, g, b are the current colour
 };
 
 constexpr int32_t kColourSets = 4;    // 0 backgrounds, 1 "Main Color", 2 "Light Color", 3 "Info Color"
@@ -39,10 +31,10 @@ using ColourAnimatorGrid = ColourAnimator[kColourSets][kColourShades][kColourVar
 
 // Kinds of ColourSchemeRecord.
 enum ColourRecordKind : uint8_t {
-  kColourCell = 0,    // one animator, random start
-  kColourRow = 1,     // the seven variants of one shade, evenly spread starts
-  kColourColumn = 2,  // shades 0, 2 (base + plus), 1 (base - minus) of one variant
-  kColourSet = 3,     // all 21 animators of a set
+  kColourRecordCell = 0,    // one animator, random start
+  kColourRecordRow = 1,     // the seven variants of one shade, evenly spread starts
+  kColourRecordColumn = 2,  // shades 0, 2 (base + plus), 1 (base - minus) of one variant
+  kColourRecordSet = 3,     // all 21 animators of a set
 };
 
 struct ColourSchemeRecord {
@@ -94,8 +86,8 @@ const Material* fixedMaterial(int32_t index);
 struct EngineContext;
 
 void runColourScheme(EngineContext* context, const ColourSchemeRecord* records, int32_t count);
-const Material* animatedMaterial(EngineContext* context, int32_t set, int32_t shade, int32_t variant);
+Material* animatedMaterial(EngineContext* context, int32_t set, int32_t shade, int32_t variant);
 // Variant randomIndex(0, 7).
-const Material* randomAnimatedMaterial(EngineContext* context, int32_t set, int32_t shade);
+Material* randomAnimatedMaterial(EngineContext* context, int32_t set, int32_t shade);
 
 }  // namespace mb

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/context.h"
+#include "engine/settings.h"
 #include "engine/text.h"
 
 namespace mb {
@@ -85,9 +87,90 @@ bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t max
 }
 
 namespace {
-PreferenceApplyHooks gApplyHooks{};
+
+EditionSettings& slotOf(EngineContext* context) { return *context->editionSlot; }
+
+// Stores a value that differs from the stored one and raises changed.
+void store(EngineContext* context, int32_t EditionSettings::*field, int32_t value) {
+  int32_t& stored = slotOf(context).*field;
+  if (stored == value) return;
+  stored = value;
+  context->changed = 1;
+}
+
 }  // namespace
 
-void setPreferenceApplyHooks(const PreferenceApplyHooks& hooks) { gApplyHooks = hooks; }
+int32_t getBackground(EngineContext* context) { return slotOf(context).background; }
+int32_t getEffect(EngineContext* context) { return slotOf(context).effect; }
+int32_t getViewpoint(EngineContext* context) { return slotOf(context).viewpoint; }
+int32_t getInfoStyle(EngineContext* context) { return slotOf(context).infoStyle; }
+int32_t getColourScheme(EngineContext* context) { return slotOf(context).colourScheme; }
+int32_t getBackgroundPolicy(EngineContext* context) { return slotOf(context).backgroundPolicy; }
+int32_t getColourPolicy(EngineContext* context) { return slotOf(context).colourPolicy; }
+int32_t getEffectPolicy(EngineContext* context) { return slotOf(context).effectPolicy; }
+int32_t getViewpointPolicy(EngineContext* context) { return slotOf(context).viewpointPolicy; }
+int32_t getInfoStylePolicy(EngineContext* context) { return slotOf(context).infoStylePolicy; }
+int32_t getAlwaysShowInfo(EngineContext* context) { return slotOf(context).alwaysShowInfo; }
+int32_t getShowLogoAtStart(EngineContext* context) { return slotOf(context).showLogoAtStart; }
+const char* getSongFontName(EngineContext* context) { return slotOf(context).faceName; }
+
+void setBackground(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::background, value);
+  context->currentBackground = value;
+  applyBackground(context);
+}
+
+void setEffect(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::effect, value);
+  context->currentEffect = value;
+  applyEffect(context);
+}
+
+void setViewpoint(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::viewpoint, value);
+  context->currentViewpoint = value;
+  applyViewpoint(context);
+}
+
+void setInfoStyle(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::infoStyle, value);
+  context->currentInfoStyle = value;
+  applySongInfoStyle(context);
+}
+
+void setColourScheme(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::colourScheme, value);
+  context->currentColourScheme = value;
+  applyColourScheme(context);
+}
+
+void setBackgroundPolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::backgroundPolicy, value);
+}
+void setColourPolicy(EngineContext* context, int32_t value) { store(context, &EditionSettings::colourPolicy, value); }
+void setEffectPolicy(EngineContext* context, int32_t value) { store(context, &EditionSettings::effectPolicy, value); }
+void setViewpointPolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::viewpointPolicy, value);
+}
+void setInfoStylePolicy(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::infoStylePolicy, value);
+}
+void setShowLogoAtStart(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::showLogoAtStart, value);
+}
+
+void setAlwaysShowInfo(EngineContext* context, int32_t value) {
+  store(context, &EditionSettings::alwaysShowInfo, value);
+  if (value != 0) applySongInfoStyle(context);
+}
+
+void setSongFontName(EngineContext* context, const char* text) {
+  char* stored = slotOf(context).faceName;
+  if (textEquals(text, stored)) return;
+  const int32_t length = textLength(text);
+  if (length > 0 && length < kFaceNameSize) textCopy(stored, kFaceNameSize, text);
+  context->changed = 1;
+  applySongFont(context);
+}
 
 }  // namespace mb

@@ -106,25 +106,12 @@ void writeEditionDefaults(EditionSettings* slot, int32_t edition);
 // terminated within its field. Returns true when it changed anything.
 bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t maxMode, int32_t maxDrawVariant);
 
-// The settings' apply operations that the selection setters call after storing. They belong to the
-// settings module, which installs them; a null hook applies nothing.
 struct EngineContext;
-using ApplyHook = void (*)(EngineContext* context);
-struct PreferenceApplyHooks {
-  ApplyHook applyBackground;
-  ApplyHook applyColourScheme;
-  ApplyHook applyEffect;
-  ApplyHook applyViewpoint;
-  ApplyHook applySongInfoStyle;
-  ApplyHook applySongFont;
-};
-void setPreferenceApplyHooks(const PreferenceApplyHooks& hooks);
-
-// Returns the changed flag and clears it (engine command 7).
-uint8_t takePreferencesChanged(EngineContext* context);
 
 // Accessors of the context's editionSlot. Every setter but setSongFontName stores a different value
-// and raises changed, then sets the current value (selections) and applies, changed or not.
+// and raises changed; then the selection setters set the current value and apply it (settings.h),
+// whether or not it changed, and setAlwaysShowInfo with a non-zero value shows the song
+// information again.
 int32_t getBackground(EngineContext* context);
 int32_t getEffect(EngineContext* context);
 int32_t getViewpoint(EngineContext* context);

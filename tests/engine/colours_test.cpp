@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/math_tables.h"
 
 namespace mb {
@@ -17,7 +19,7 @@ constexpr float kFadeTolerance = 2e-5f;
 
 float channel(int32_t colour, int c) { return static_cast<float>((colour >> (16 - 8 * c)) & 0xFF) / 256.0f; }
 
-const float* rgbOf(const ColourAnimator& a) { return &a.material.red; }
+const float* rgbOf(const ColourAnimator& a) { return &a.material.r; }
 
 struct Grid {
   ColourAnimatorGrid cells;
@@ -64,12 +66,12 @@ TEST(ColourSchemes, TableShape) {
     EXPECT_EQ(kColourSchemes[t].recordCount, expected[t].records);
     for (int i = 0; i < kColourSchemes[t].recordCount; ++i) {
       const ColourSchemeRecord& r = kColourSchemes[t].records[i];
-      EXPECT_LE(r.recordKind, kColourColumn) << "record " << i;  // no scheme uses a whole-set record
+      EXPECT_LE(r.recordKind, kColourRecordColumn) << "record " << i;  // no scheme uses a whole-set record
       EXPECT_LT(r.set, kColourSets);
       EXPECT_LT(r.shade, kColourShades);
       EXPECT_LT(r.variant, kColourVariants);
       EXPECT_EQ(r.period, t == 6 ? 20 : 0);
-      if (r.recordKind == kColourColumn) {
+      if (r.recordKind == kColourRecordColumn) {
         EXPECT_EQ(r.spread, 0);
         EXPECT_EQ(r.plus, r.minus);
       } else {
@@ -81,7 +83,7 @@ TEST(ColourSchemes, TableShape) {
   // Rows everywhere but "basic_illusion" (cells only) and the last seven of "basic_black" (cells).
   for (int t : {1, 2, 3, 4, 5, 11})
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(kColourSchemes[t].records[i].recordKind, kColourRow);
+      EXPECT_EQ(kColourSchemes[t].records[i].recordKind, kColourRecordRow);
       EXPECT_EQ(kColourSchemes[t].records[i].set, 0);
       EXPECT_EQ(kColourSchemes[t].records[i].shade, i);
     }
@@ -92,13 +94,13 @@ std::vector<int> cellsOf(const ColourSchemeRecord& r) {
   auto index = [&](int shade, int variant) { return (r.set * kColourShades + shade) * kColourVariants + variant; };
   std::vector<int> out;
   switch (r.recordKind) {
-    case kColourCell:
+    case kColourRecordCell:
       out.push_back(index(r.shade, r.variant));
       break;
-    case kColourRow:
+    case kColourRecordRow:
       for (int v = 0; v < kColourVariants; ++v) out.push_back(index(r.shade, v));
       break;
-    case kColourColumn:
+    case kColourRecordColumn:
       for (int h : {0, 2, 1}) out.push_back(index(h, r.variant));
       break;
   }
@@ -131,7 +133,7 @@ TEST(ColourSchemes, ColumnVariantOrderOfTheNamedSchemes) {
       std::vector<int> variants;
       for (int i = 0; i < 7; ++i) {
         const ColourSchemeRecord& r = s.records[3 + 7 * group + i];
-        EXPECT_EQ(r.recordKind, kColourColumn);
+        EXPECT_EQ(r.recordKind, kColourRecordColumn);
         EXPECT_EQ(r.set, group + 1);
         EXPECT_EQ(r.plus, 0x404040);
         variants.push_back(r.variant);
@@ -147,18 +149,18 @@ TEST(ColourSchemes, ColumnVariantOrderOfTheNamedSchemes) {
 
 TEST(ColourSchemes, FixedPalette) {
   EXPECT_EQ(fixedMaterial(0)->transparency, 1.0f);
-  EXPECT_EQ(fixedMaterial(1)->red, 1.0f);
-  EXPECT_EQ(fixedMaterial(4)->red, 1.0f);
-  EXPECT_EQ(fixedMaterial(4)->green, 0.0f);
-  EXPECT_EQ(fixedMaterial(16)->red, 0.5f);
+  EXPECT_EQ(fixedMaterial(1)->r, 1.0f);
+  EXPECT_EQ(fixedMaterial(4)->r, 1.0f);
+  EXPECT_EQ(fixedMaterial(4)->g, 0.0f);
+  EXPECT_EQ(fixedMaterial(16)->r, 0.5f);
   for (int i = 2; i <= 16; ++i) {
     const Material* opaque = fixedMaterial(i);
     const Material* half = fixedMaterial(i + 15);
     EXPECT_EQ(opaque->transparency, 0.0f);
     EXPECT_EQ(half->transparency, 0.5f);
-    EXPECT_EQ(half->red, opaque->red);
-    EXPECT_EQ(half->green, opaque->green);
-    EXPECT_EQ(half->blue, opaque->blue);
+    EXPECT_EQ(half->r, opaque->r);
+    EXPECT_EQ(half->g, opaque->g);
+    EXPECT_EQ(half->b, opaque->b);
   }
 }
 
@@ -207,8 +209,8 @@ TEST(ColourAnimators, FadeFromBlackReachesTheSchemeColoursIn160Ticks) {
     for (auto& shade : set)
       for (ColourAnimator& a : shade) EXPECT_EQ(a.fadeStepsLeft, 0);
   // The black scheme's set 3 shade 2 cells, exactly as written.
-  EXPECT_NEAR(grid.at(3, 2, 0).material.red, channel(0x6495ED, 0), kFadeTolerance);
-  EXPECT_NEAR(grid.at(3, 2, 0).material.blue, channel(0x6495ED, 2), kFadeTolerance);
+  EXPECT_NEAR(grid.at(3, 2, 0).material.r, channel(0x6495ED, 0), kFadeTolerance);
+  EXPECT_NEAR(grid.at(3, 2, 0).material.b, channel(0x6495ED, 2), kFadeTolerance);
   EXPECT_EQ(grid.at(3, 2, 0).material.transparency, 0.0f);
 }
 
@@ -257,19 +259,19 @@ TEST(ColourAnimators, ReflectsAtAClampedUpperBound) {
   // Rising by v per tick from 0xEF/256, the colour passes 1.0 within a few ticks and turns back.
   int ticks = 0;
   while (a.velocity[0] > 0.0f && ticks < 100) {
-    const float expectedNext = a.material.red + v;
+    const float expectedNext = a.material.r + v;
     stepColourAnimator(&a);
     ++ticks;
     if (expectedNext > 1.0f) {
-      EXPECT_EQ(a.material.red, 1.0f - (expectedNext - 1.0f));
+      EXPECT_EQ(a.material.r, 1.0f - (expectedNext - 1.0f));
     } else {
-      EXPECT_EQ(a.material.red, expectedNext);
+      EXPECT_EQ(a.material.r, expectedNext);
     }
-    ASSERT_LE(a.material.red, 1.0f);
+    ASSERT_LE(a.material.r, 1.0f);
   }
   EXPECT_EQ(ticks, 22);  // 0.93359375 + 22 x 0.003125 = 1.00234375 > 1
   EXPECT_EQ(a.velocity[0], -v);
-  EXPECT_EQ(a.material.red, a.material.green);
+  EXPECT_EQ(a.material.r, a.material.g);
 }
 
 TEST(ColourAnimators, SchemeChangeReturnsSets1To3ToTheBlackColours) {
@@ -277,7 +279,7 @@ TEST(ColourAnimators, SchemeChangeReturnsSets1To3ToTheBlackColours) {
   Grid grid;
   runColourSchemeSelection(grid.cells, 12);  // "rose"
   grid.step(kColourFadeTicks);
-  EXPECT_NEAR(grid.at(1, 0, 0).material.red, channel(0xD0D0D0, 0), kFadeTolerance);
+  EXPECT_NEAR(grid.at(1, 0, 0).material.r, channel(0xD0D0D0, 0), kFadeTolerance);
   runColourSchemeSelection(grid.cells, 11);  // "purple": black first, then purple's set 0
   grid.step(kColourFadeTicks);
 
@@ -301,13 +303,13 @@ TEST(ColourAnimators, ANewSchemeDuringAFadeStartsFromTheCurrentColour) {
   Grid grid;
   grid.runScheme(0);
   grid.step(80);
-  const float halfway = grid.at(1, 0, 0).material.red;
+  const float halfway = grid.at(1, 0, 0).material.r;
   runColourSchemeSelection(grid.cells, 7);  // "happiness": set 1 variant 0 base 0x802020
   const ColourAnimator& a = grid.at(1, 0, 0);
   EXPECT_EQ(a.fadeStepsLeft, kColourFadeTicks);
   EXPECT_EQ(a.fadeStep[0], (channel(0x802020, 0) - halfway) * (1.0f / 160.0f));
   grid.step(kColourFadeTicks);
-  EXPECT_NEAR(a.material.red, channel(0x802020, 0), kFadeTolerance);
+  EXPECT_NEAR(a.material.r, channel(0x802020, 0), kFadeTolerance);
 }
 
 TEST(ColourAnimators, OutOfRangeSelectionRunsBlackOnly) {
@@ -318,6 +320,42 @@ TEST(ColourAnimators, OutOfRangeSelectionRunsBlackOnly) {
     black.runScheme(0);
     EXPECT_EQ(std::memcmp(&grid.cells, &black.cells, sizeof grid.cells), 0) << t;
   }
+}
+
+TEST(ColourAnimators, WholeSetAndUnknownRecords) {
+  Grid grid;
+  const ColourSchemeRecord records[] = {
+      {kColourRecordSet, 2, 0, 0, 0x404040, 0x0E0E0E, 0x202020, 0x101010, 0},
+      {7, 1, 0, 0, 0x808080, 0, 0, 0, 0},  // an unknown kind changes nothing
+  };
+  runColourScheme(grid.cells, records, 2);
+  grid.step(kColourFadeTicks);
+  // Variant j starts 2j above the lower bound 0x323232; shade 2 adds plus, shade 1 takes minus (floored).
+  for (int v = 0; v < kColourVariants; ++v) {
+    const float lower = channel(0x323232, 0);
+    EXPECT_NEAR(grid.at(2, 0, v).material.r, lower + 2 * v / 256.0f, kFadeTolerance) << v;
+    EXPECT_NEAR(grid.at(2, 2, v).material.r, lower + (2 * v + 0x20) / 256.0f, kFadeTolerance) << v;
+    EXPECT_NEAR(grid.at(2, 1, v).material.r, lower, kFadeTolerance) << v;  // 2j - 0x10 < 0
+  }
+  for (int set : {0, 1, 3})
+    for (auto& shade : grid.cells[set])
+      for (ColourAnimator& a : shade) EXPECT_EQ(a.fadeStepsLeft, 0);
+  EXPECT_EQ(grid.at(1, 0, 0).material.r, 0.0f);
+}
+
+TEST(ColourAnimators, RandomAnimatedMaterialPicksAVariantOfTheShade) {
+  initMathTables(3);
+  auto context = std::make_unique<EngineContext>();
+  bool seen[kColourVariants] = {};
+  for (int i = 0; i < 500; ++i) {
+    const Material* m = randomAnimatedMaterial(context.get(), 1, 2);
+    int found = -1;
+    for (int v = 0; v < kColourVariants; ++v)
+      if (m == animatedMaterial(context.get(), 1, 2, v)) found = v;
+    ASSERT_GE(found, 0);
+    seen[found] = true;
+  }
+  for (int v = 0; v < kColourVariants; ++v) EXPECT_TRUE(seen[v]) << v;
 }
 
 }  // namespace

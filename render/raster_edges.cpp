@@ -1,0 +1,250 @@
+// Per-layer raster bookkeeping: the vertical box filter over a layer's bands, and bringing the
+// x-ordered edge list from one band to the next.
+#include <cfloat>
+
+#include "engine/math_tables.h"
+#include "render/arena.h"
+#include "render/raster.h"
+
+namespace mb {
+
+namespace {
+
+void linkAfter(RasterEdge* anchor, RasterEdge* edge) {
+  edge->xPrevious = anchor;
+  edge->xNext = anchor->xNext;
+  if (anchor->xNext) anchor->xNext->xPrevious = edge;
+  anchor->xNext = edge;
+}
+
+void unlinkFromXList(RasterEdge* edge) {
+  if (edge->xPrevious) edge->xPrevious->xNext = edge->xNext;
+  if (edge->xNext) edge->xNext->xPrevious = edge->xPrevious;
+  edge->xNext = edge->xPrevious = nullptr;
+}
+
+// The insertion column of the edge-code table: which polygon edges an inserted edge becomes.
+void setPolygonEdges(RasterEdge* edge) {
+  RasterPolygon* a = edge->polygonA;
+  RasterPolygon* b = edge->polygonB;
+  auto setLeft = [edge](RasterPolygon* p) {
+    if (p) p->leftEdge = edge;
+  };
+  auto setRight = [edge](RasterPolygon* p) {
+    if (p) p->rightEdge = edge;
+  };
+  switch (edge->code) {
+    case 0:
+    case 5:
+      setLeft(a);
+      break;
+    case 1:
+    case 6:
+      setRight(a);
+      break;
+    case 2:
+    case 7:
+      setLeft(a);
+      setLeft(b);
+      break;
+    case 3:
+    case 8:
+      setRight(a);
+      setLeft(b);
+      break;
+    case 4:
+    case 9:
+      setRight(a);
+      setRight(b);
+      break;
+    default:  // outline edges and the sentinel: set on the walk, or nothing
+      break;
+  }
+}
+
+bool isPendingHead(RenderLayer* layer, RasterEdge** link) {
+  for (RasterEdge*& head : layer->pendingEdges)
+    if (link == &head) return true;
+  return false;
+}
+
+void stepEdge(RasterEdge* edge, int stepClass) {
+  switch (stepClass) {
+    case kStepXDepth:
+      edge->x += edge->dx;
+      edge->depth += edge->dDepth;
+      break;
+    case kStepXDepthColour:
+      edge->x += edge->dx;
+      edge->depth += edge->dDepth;
+      for (int c = 0; c < 4; ++c) edge->colour[c] += edge->dColour[c];
+      break;
+    case kStepX:
+      edge->x += edge->dx;
+      break;
+    case kStepXColour:
+      edge->x += edge->dx;
+      for (int c = 0; c < 4; ++c) edge->colour[c] += edge->dColour[c];
+      break;
+    default: {  // disc: the left edge and its partner move by the same half chord
+      edge->chordPosition += edge->chordStep;
+      const float half = halfChord(edge->chordPosition) * edge->radiusX;
+      edge->x = edge->centreX - half;
+      if (RasterEdge* partner = edge->endNext) {
+        partner->x = edge->centreX + half;
+        partner->xBits = xBitsOf(partner->x);
+      }
+      break;
+    }
+  }
+  edge->xBits = xBitsOf(edge->x);
+}
+
+void sortByX(RasterEdge* sentinel) {
+  RasterEdge* previous = sentinel;
+  for (RasterEdge* edge = sentinel->xNext; edge;) {
+    RasterEdge* next = edge->xNext;
+    if (previous != sentinel && edge->x < previous->x) {
+      previous->xNext = next;
+      if (next) next->xPrevious = previous;
+      // Ahead of every edge with an equal x; the sentinel ends the search.
+      RasterEdge* at = previous->xPrevious;
+      while (at != sentinel && !(at->x < edge->x)) at = at->xPrevious;
+      linkAfter(at, edge);
+    } else {
+      previous = edge;
+    }
+    edge = next;
+  }
+}
+
+}  // namespace
+
+bool startLayerRaster(RenderLayer* layer) {
+  layer->rowAccumulator = 0.0f;
+  layer->bandCursor = layer->bandEvents;
+  for (int c = 0; c < kSteppingClassCount; ++c) layer->pendingEdges[c] = layer->activeEdges[c] = nullptr;
+  RasterEdge& s = layer->sentinel;
+  s.xNext = s.xPrevious = s.endNext = nullptr;
+  s.code = kEdgeSentinel;
+  s.x = -FLT_MAX;
+  s.xBits = gViewport.leftBorderBits;
+  s.depth = 0.0f;
+  s.polygonA = s.polygonB = nullptr;
+  s.stepLink = nullptr;
+
+  SpanRecord* head = allocSpan();
+  SpanRecord* tail = head ? allocSpan() : nullptr;
+  if (!tail) {
+    if (head) releaseSpans(head, head);
+    layer->spanHead = layer->spanTail = nullptr;
+    return false;
+  }
+  head->next = tail;
+  head->length = 0;
+  head->lengthFloat = 0.0f;
+  head->slopesValid = 0;
+  tail->next = nullptr;
+  tail->length = 0;
+  tail->lengthFloat = 0.0f;
+  tail->slopesValid = 0;
+  layer->spanHead = head;
+  layer->spanTail = tail;
+  return true;
+}
+
+void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
+  const float step = layer->sampleStep;
+  if (!layer->spanHead || !(step > 0.0f)) return;  // the layer draws nothing
+  float a = layer->rowAccumulator;
+  if (a >= 1.0f) {
+    // The band taken last still covers this whole row: reuse its records, then scale them by what
+    // is left of it for the rows after this one.
+    a = a - 1.0f;
+    SpanRecord* q = rowList;
+    for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) q = compositeBehind(q, s);
+    for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) {
+      for (int c = 0; c < 4; ++c) {
+        s->leftColour[c] *= a;
+        s->rightColour[c] *= a;
+        s->slopes[c] *= a;
+      }
+    }
+    layer->rowAccumulator = a;
+    return;
+  }
+  if (a == 0.0f) {
+    SpanRecord* head = layer->spanHead;
+    if (SpanRecord* first = head->next) {
+      SpanRecord* last = first;
+      while (last->next) last = last->next;
+      releaseSpans(first, last);
+    }
+    head->next = nullptr;
+    head->length = 0;
+    head->lengthFloat = 0.0f;
+    head->slopesValid = 0;
+    layer->spanTail = head;
+  }
+  bool rowDone = false;
+  while (!rowDone) {
+    float w = step;
+    float carry = 0.0f;
+    a = a + step;
+    rowDone = a >= 1.0f;
+    if (rowDone) {
+      carry = a - 1.0f;
+      w = step - carry;
+      if (carry > 1.0f) carry = 1.0f;
+    }
+    advanceBand(layer);
+    walkBand(layer, w, rowDone, carry, rowList);
+  }
+  layer->rowAccumulator = a - 1.0f;
+}
+
+void advanceBand(RenderLayer* layer) {
+  RasterEdge* sentinel = &layer->sentinel;
+  // A layer never takes more than bandCount bands; past them there are no events.
+  BandEvent* event = nullptr;
+  if (layer->bandCursor < layer->bandEvents + layer->bandCount) event = *layer->bandCursor++;
+  for (; event; event = event->next) {
+    RasterEdge* anchor = event->endEdges ? event->endEdges : sentinel;
+    for (RasterEdge* edge = event->startEdges; edge;) {
+      RasterEdge* nextStart = edge->xNext;
+      linkAfter(anchor, edge);
+      if (edge->stepLink && !isPendingHead(layer, edge->stepLink)) edge->stepLink = nullptr;
+      if (RasterEdge** head = edge->stepLink) {
+        edge->stepNext = *head;
+        if (*head) (*head)->stepLink = &edge->stepNext;
+        *head = edge;
+      }
+      setPolygonEdges(edge);
+      anchor = edge;
+      edge = nextStart;
+    }
+    for (RasterEdge* edge = event->endEdges; edge; edge = edge->endNext) {
+      unlinkFromXList(edge);
+      if (RasterEdge** link = edge->stepLink) {
+        *link = edge->stepNext;
+        if (edge->stepNext) edge->stepNext->stepLink = link;
+        edge->stepLink = nullptr;
+      }
+    }
+  }
+  for (int c = 0; c < kSteppingClassCount; ++c) {
+    RasterEdge** link = &layer->activeEdges[c];
+    for (RasterEdge* edge = *link; edge; edge = edge->stepNext) {
+      stepEdge(edge, c);
+      link = &edge->stepNext;
+    }
+    if (RasterEdge* pending = layer->pendingEdges[c]) {
+      *link = pending;
+      pending->stepLink = link;
+      layer->pendingEdges[c] = nullptr;
+    }
+  }
+  sortByX(sentinel);
+}
+
+}  // namespace mb

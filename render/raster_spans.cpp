@@ -1,0 +1,465 @@
+// Walking one band: the walk codes open and close polygons in a depth-ordered list, every interval
+// between two edges is coloured front to back, and span lists hold the colour of a row as
+// piecewise-linear records in 1/256 pixel.
+#include <initializer_list>
+
+#include "render/arena.h"
+#include "render/raster.h"
+
+namespace mb {
+
+namespace {
+
+constexpr int32_t kPixel = 256;  // a record longer than this is linear, otherwise one colour
+
+bool isOpen(const RasterPolygon* p) { return p->listBackLink != nullptr; }
+
+// Links the chain first..last in at link.
+void linkChainAt(RasterPolygon** link, RasterPolygon* first, RasterPolygon* last) {
+  last->listNext = *link;
+  if (*link) (*link)->listBackLink = &last->listNext;
+  first->listBackLink = link;
+  *link = first;
+}
+
+void chain(RasterPolygon* first, RasterPolygon* second) {
+  first->listNext = second;
+  second->listBackLink = &first->listNext;
+}
+
+void closePolygon(RasterPolygon* p) {
+  if (!p->listBackLink) return;
+  *p->listBackLink = p->listNext;
+  if (p->listNext) p->listNext->listBackLink = p->listBackLink;
+  p->listBackLink = nullptr;
+}
+
+void pushHidden(BandPolygonLists& lists, RasterPolygon* first, RasterPolygon* last) {
+  linkChainAt(&lists.hiddenList, first, last);
+}
+
+// b takes a's place in a's list; a is closed.
+void replacePolygon(RasterPolygon* a, RasterPolygon* b) {
+  b->listNext = a->listNext;
+  b->listBackLink = a->listBackLink;
+  *b->listBackLink = b;
+  if (b->listNext) b->listNext->listBackLink = &b->listNext;
+  a->listBackLink = nullptr;
+}
+
+const RasterEdge* rightOf(const RasterPolygon* p) { return p->rightEdge ? p->rightEdge : p->leftEdge; }
+
+void computeColourSlopes(RasterPolygon* p) {
+  const RasterEdge* l = p->leftEdge;
+  const RasterEdge* r = rightOf(p);
+  const float width = r->x - l->x;
+  for (int c = 0; c < 4; ++c) p->colourSlopes[c] = (r->colour[c] - l->colour[c]) / width;
+}
+
+void interpolate(const RasterPolygon* p, int32_t x, float out[4]) {
+  const RasterEdge* l = p->leftEdge;
+  const float d = static_cast<float>(x - l->xBits);
+  for (int c = 0; c < 4; ++c) out[c] = l->colour[c] + p->colourSlopes[c] * d;
+}
+
+void copy4(float out[4], const float in[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = in[c];
+}
+
+void store(RasterPolygon* p, int32_t x, const float value[4]) {
+  p->colourCacheX = x;
+  copy4(p->colour, value);
+}
+
+// A polygon's colour over [x0, x1): at x0, and for a long interval also at x1. Flat polygons
+// carry one colour; smooth ones are interpolated between their edges and cached at the last point
+// stored.
+void polygonColour(RasterPolygon* p, int32_t x0, int32_t x1, bool longInterval, float v0[4], float v1[4]) {
+  const RasterEdge* left = p->leftEdge;
+  const RasterEdge* right = rightOf(p);
+  if (longInterval) {
+    if (x0 < p->colourCacheX) {
+      copy4(v0, p->colour);
+      copy4(v1, p->colour);
+      return;
+    }
+    bool fromLeft = false;
+    if (x0 == left->xBits) {
+      copy4(v0, left->colour);
+      fromLeft = true;
+    } else if (x0 == p->colourCacheX) {
+      copy4(v0, p->colour);
+    } else {
+      if (p->colourCacheX < left->xBits) computeColourSlopes(p);
+      interpolate(p, x0, v0);
+    }
+    if (x1 == right->xBits) {
+      copy4(v1, right->colour);
+    } else {
+      if (fromLeft) computeColourSlopes(p);
+      interpolate(p, x1, v1);
+      store(p, x1, v1);
+    }
+    return;
+  }
+  if (x0 <= p->colourCacheX) {
+    copy4(v0, p->colour);
+  } else if (x0 == left->xBits) {
+    copy4(v0, left->colour);
+  } else if (x1 == right->xBits) {
+    copy4(v0, right->colour);
+  } else {
+    if (p->colourCacheX < left->xBits) computeColourSlopes(p);
+    interpolate(p, x1, v0);
+    store(p, x1, v0);
+  }
+}
+
+void computeSpanSlopes(SpanRecord* r) {
+  for (int c = 0; c < 4; ++c) r->slopes[c] = (r->leftColour[c] - r->rightColour[c]) / r->lengthFloat;
+  r->slopesValid = 1;
+}
+
+// A fresh end record (length 0) linked directly behind r; null when the pool is exhausted.
+SpanRecord* appendEndRecord(SpanRecord* r) {
+  SpanRecord* end = allocSpan();
+  if (!end) return nullptr;
+  end->length = 0;
+  end->lengthFloat = 0.0f;
+  end->slopesValid = 0;
+  end->next = r->next;
+  r->next = end;
+  return end;
+}
+
+// Splits r after `length`: the new record behind it takes the rest, starting with r's value at the
+// split point. r keeps its colours (the caller sets them). Null when the pool is exhausted.
+SpanRecord* splitSpan(SpanRecord* r, int32_t length, float lengthFloat) {
+  SpanRecord* n = allocSpan();
+  if (!n) return nullptr;
+  n->next = r->next;
+  r->next = n;
+  n->length = r->length - length;
+  n->lengthFloat = r->lengthFloat - lengthFloat;
+  n->slopesValid = 0;
+  if (r->length > kPixel) {
+    if (!r->slopesValid) computeSpanSlopes(r);
+    for (int c = 0; c < 4; ++c) n->leftColour[c] = r->rightColour[c] + r->slopes[c] * n->lengthFloat;
+    if (n->length > kPixel) {
+      copy4(n->rightColour, r->rightColour);
+      copy4(n->slopes, r->slopes);
+      n->slopesValid = 1;
+    }
+  } else {
+    copy4(n->leftColour, r->leftColour);
+  }
+  r->length = length;
+  r->lengthFloat = lengthFloat;
+  return n;
+}
+
+// u = v composited behind u.
+void compositeValue(float u[4], const float v[4]) {
+  for (int c = 1; c < 4; ++c) u[c] += v[c] * u[0];
+  u[0] *= v[0];
+}
+
+}  // namespace
+
+void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
+  RasterPolygon* a = edge->polygonA;
+  RasterPolygon* b = edge->polygonB;
+  const int32_t code = edge->code;
+  if (code < 0 || code >= kEdgeSentinel || !a) return;
+  switch (code) {
+    case 10:
+      a->leftEdge = a->rightEdge = edge;
+      [[fallthrough]];
+    case 0:
+    case 5:
+      if (code == 5) a->colourCacheX = kColourCacheStale;
+      if (isOpen(a))
+        closePolygon(a);
+      else
+        insertByDepth(lists, a, a, edge);
+      return;
+    case 1:
+    case 6:
+    case 11:
+      if (isOpen(a))
+        closePolygon(a);
+      else
+        pushHidden(lists, a, a);
+      return;
+    default:
+      break;
+  }
+  // Codes that bound two polygons. An edge with one polygon on both sides bounds nothing.
+  if (!b || a == b) return;
+  const bool openA = isOpen(a);
+  const bool openB = isOpen(b);
+  if (code == 7) a->colourCacheX = b->colourCacheX = kColourCacheStale;
+  if (code == 8) b->colourCacheX = kColourCacheStale;
+  if (openA && openB) {
+    closePolygon(a);
+    closePolygon(b);
+    return;
+  }
+  switch (code) {
+    case 2:
+    case 7:
+      if (!openA && !openB) {
+        chain(a, b);
+        insertByDepth(lists, a, b, edge);
+      } else if (openB) {
+        closePolygon(b);
+        insertByDepth(lists, a, a, edge);
+      } else {
+        closePolygon(a);
+        pushHidden(lists, b, b);
+      }
+      return;
+    case 3:
+    case 8:
+      if (openA) {
+        replacePolygon(a, b);
+      } else if (!openB) {
+        pushHidden(lists, a, a);
+        insertByDepth(lists, b, b, edge);
+      } else {
+        pushHidden(lists, a, a);
+        closePolygon(b);
+      }
+      return;
+    default:  // 4, 9
+      if (!openA && !openB) {
+        chain(a, b);
+        pushHidden(lists, a, b);
+      } else if (openA) {
+        closePolygon(a);
+        pushHidden(lists, b, b);
+      } else {
+        closePolygon(b);
+        pushHidden(lists, a, a);
+      }
+      return;
+  }
+}
+
+void insertByDepth(BandPolygonLists& lists, RasterPolygon* first, RasterPolygon* last, RasterEdge* edge) {
+  const RasterEdge* pLeft = first->leftEdge ? first->leftEdge : edge;
+  const float d = pLeft->depth;
+  RasterPolygon** link = &lists.depthList;
+  for (RasterPolygon* q = *link; q; link = &q->listNext, q = *link) {
+    const RasterEdge* ql = q->leftEdge;
+    const RasterEdge* qr = rightOf(q);
+    const float dl = ql->depth;
+    const float dr = qr->depth;
+    if (d >= dl && d >= dr) break;
+    if (d < dl && d < dr) continue;
+    const float dq = dl + (edge->x - ql->x) * (dr - dl) / (qr->x - ql->x);
+    if (d > dq) break;
+    if (d < dq) continue;
+    // Equal depth here: the one rising faster to the right lies in front; on a tie the later one.
+    const RasterEdge* pRight = rightOf(first);
+    const float sP = (pRight->depth - d) / (pRight->x - pLeft->x);
+    const float sQ = (dr - dl) / (qr->x - ql->x);
+    if (sP < sQ) continue;
+    break;
+  }
+  linkChainAt(link, first, last);
+}
+
+void intervalColour(const BandPolygonLists& lists, int32_t x0, int32_t x1, float v0[4], float v1[4]) {
+  RasterPolygon* front = lists.depthList;
+  if (!front) {
+    const float empty[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    copy4(v0, empty);
+    copy4(v1, empty);
+    return;
+  }
+  const bool longInterval = x1 - x0 > kPixel;
+  polygonColour(front, x0, x1, longInterval, v0, v1);
+  float c0[4], c1[4];
+  for (RasterPolygon* q = front->listNext; q && v0[0] > 0.0f; q = q->listNext) {
+    polygonColour(q, x0, x1, longInterval, c0, c1);
+    compositeValue(v0, c0);
+    if (longInterval) compositeValue(v1, c1);
+  }
+}
+
+SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], const float v1[4], float w,
+                             bool nothingOpen) {
+  const bool longInterval = nothingOpen || length > kPixel;
+  const float total = static_cast<float>(length);
+  // The added value at distance d before the interval's right end.
+  auto valueAt = [&](float d, float out[4]) {
+    for (int c = 0; c < 4; ++c) out[c] = longInterval ? w * (v1[c] + (v0[c] - v1[c]) * d / total) : w * v0[c];
+  };
+  SpanRecord* r = p;
+  if (r->length == 0) {
+    SpanRecord* end = appendEndRecord(r);
+    if (!end) return r;  // no room: the interval is not recorded
+    r->length = length;
+    r->lengthFloat = total;
+    for (int c = 0; c < 4; ++c) r->leftColour[c] = w * v0[c];
+    if (longInterval) {
+      for (int c = 0; c < 4; ++c) r->rightColour[c] = w * v1[c];
+      r->slopesValid = 0;
+    }
+    return end;
+  }
+  int32_t remaining = length;
+  float remainingFloat = total;
+  float value[4];
+  for (;;) {
+    if (r->length == 0) {
+      // The list ended early (only after a failed allocation): the rest becomes one record.
+      SpanRecord* end = appendEndRecord(r);
+      if (!end) return r;
+      r->length = remaining;
+      r->lengthFloat = remainingFloat;
+      valueAt(remainingFloat, r->leftColour);
+      valueAt(0.0f, r->rightColour);
+      r->slopesValid = 0;
+      return end;
+    }
+    if (r->length > remaining) {
+      if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
+        valueAt(remainingFloat, value);
+        for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+        if (longInterval) {
+          valueAt(0.0f, value);
+          for (int c = 0; c < 4; ++c) r->rightColour[c] = n->leftColour[c] + value[c];
+          r->slopesValid = 0;
+        }
+        return n;
+      }
+      // No room to split: the interval's value covers the whole record instead.
+    }
+    if (r->length >= remaining) {
+      valueAt(remainingFloat, value);
+      for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+      if (longInterval) {
+        valueAt(0.0f, value);
+        for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+        r->slopesValid = 0;
+      }
+      return r->next;
+    }
+    valueAt(remainingFloat, value);
+    for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+    remaining -= r->length;
+    remainingFloat -= r->lengthFloat;
+    if (r->length > kPixel) {
+      valueAt(remainingFloat, value);
+      for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+      r->slopesValid = 0;
+    }
+    r = r->next;
+  }
+}
+
+SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
+  const bool longS = s->length > kPixel;
+  if (longS && !s->slopesValid) computeSpanSlopes(s);
+  int32_t remaining = s->length;
+  float remainingFloat = s->lengthFloat;
+  float current[4];
+  copy4(current, s->leftColour);
+  SpanRecord* r = q;
+  for (;;) {
+    if (r->length == 0) {
+      SpanRecord* end = appendEndRecord(r);
+      if (!end) return r;
+      r->length = remaining;
+      r->lengthFloat = remainingFloat;
+      copy4(r->leftColour, current);
+      if (remaining > kPixel) copy4(r->rightColour, s->rightColour);
+      r->slopesValid = 0;
+      return end;
+    }
+    if (r->length > remaining) {
+      if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
+        compositeValue(r->leftColour, current);
+        if (remaining > kPixel) {
+          copy4(r->rightColour, n->leftColour);
+          compositeValue(r->rightColour, s->rightColour);
+          r->slopesValid = 0;
+        }
+        return n;
+      }
+    }
+    if (r->length >= remaining) {
+      compositeValue(r->leftColour, current);
+      if (remaining > kPixel) compositeValue(r->rightColour, s->rightColour);
+      r->slopesValid = 0;
+      return r->next;
+    }
+    compositeValue(r->leftColour, current);
+    remaining -= r->length;
+    remainingFloat -= r->lengthFloat;
+    float atRight[4];
+    if (longS) {
+      for (int c = 0; c < 4; ++c) atRight[c] = s->rightColour[c] + s->slopes[c] * remainingFloat;
+    } else {
+      copy4(atRight, s->leftColour);
+    }
+    if (r->length > kPixel) {
+      compositeValue(r->rightColour, atRight);
+      r->slopesValid = 0;
+    }
+    copy4(current, atRight);
+    r = r->next;
+  }
+}
+
+void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord* rowList) {
+  if (!layer->spanHead) return;
+  BandPolygonLists lists;
+  SpanRecord* p = layer->spanHead;
+  SpanRecord* q = rowList;
+  const int32_t right = gViewport.rightBorderBits;
+  // The walk's position: every interval starts where the last one ended (at the left border
+  // first), so the intervals tile the row even if far-off edges are out of order.
+  int32_t position = gViewport.leftBorderBits;
+  for (RasterEdge* edge = &layer->sentinel; edge; edge = edge->xNext) {
+    applyWalkCode(lists, edge);
+    int32_t x1 = edge->xNext ? edge->xNext->xBits : right;
+    const bool last = x1 >= right;
+    if (last) x1 = right;
+    if (x1 > position) {
+      const int32_t x0 = position;
+      const int32_t length = x1 - x0;
+      float v0[4], v1[4];
+      intervalColour(lists, x0, x1, v0, v1);
+      SpanRecord* p0 = p;
+      p = addIntervalSpans(p, length, v0, v1, w, lists.depthList == nullptr);
+      if (rowDone && p0 != p) {
+        SpanRecord* before = p0;
+        for (SpanRecord* r = p0; r != p; r = r->next) {
+          q = compositeBehind(q, r);
+          before = r;
+        }
+        // What this band carries into the next row: one record for the interval.
+        if (before != p0) releaseSpans(p0->next, before);
+        p0->next = p;
+        p0->length = length;
+        p0->lengthFloat = static_cast<float>(length);
+        for (int c = 0; c < 4; ++c) p0->leftColour[c] = v0[c] * carry;
+        if (length > kPixel) {
+          for (int c = 0; c < 4; ++c) p0->rightColour[c] = v1[c] * carry;
+          p0->slopesValid = 0;
+        }
+      }
+      position = x1;
+    }
+    if (last) break;
+  }
+  for (RasterPolygon** list : {&lists.depthList, &lists.hiddenList}) {
+    for (RasterPolygon* poly = *list; poly; poly = poly->listNext) poly->listBackLink = nullptr;
+    *list = nullptr;
+  }
+}
+
+}  // namespace mb
