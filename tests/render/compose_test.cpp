@@ -535,5 +535,27 @@ TEST_F(ComposeTest, EveryPixelOfEveryTestSceneIsWrittenOnce) {
   }
 }
 
+// When the span pool runs short the picture is incomplete, but nothing is written outside it or
+// twice.
+TEST_F(ComposeTest, AShortSpanPoolNeverWritesOutsideThePicture) {
+  const test::TestScene* scene = test::findTestScene("filter");
+  ASSERT_NE(scene, nullptr);
+  constexpr int32_t kW = 64, kH = 48;
+  for (int32_t left : {0, 1, 2, 3, 5, 12, 40, 200}) {
+    SCOPED_TRACE(left);
+    setViewport(100.0f / kW, 75.0f / kH, kW, kH);
+    AllocNode* container = allocNodeCreate();
+    ASSERT_TRUE(test::renderTestScene(*scene, container, 0));
+    enterSpanPoolMode();
+    while (reserveSpans(left + 1)) allocSpan();  // leaves exactly `left` records
+    RecordingPicture picture(kW, kH);
+    composeFrameRows(picture.target(), kW, kH);
+    EXPECT_EQ(picture.outside(), 0);
+    EXPECT_TRUE(picture.paddingUntouched());
+    for (int count : picture.counts()) ASSERT_LE(count, 1);
+    allocNodeFree(container);
+  }
+}
+
 }  // namespace
 }  // namespace mb
