@@ -44,6 +44,8 @@ struct Options {
   bool requirePicture = false;
   bool edgeCases = false;
   bool reshow = false;
+  bool debugOverlay = false;             // types the debug entry that makes the engine write its timing lines
+  std::vector<int> captureAt;            // frame numbers to capture besides every captureEvery-th
   std::vector<std::string> corruptions;  // stored values to show over after the first session
   bool visible = false;
 };
@@ -436,7 +438,9 @@ void play(Session& session, HWND window, const Options& options, const std::vect
   for (int n = first; n < first + count; ++n) {
     pumpMessages();
     session.frame(n, data);
-    if (options.captureEvery > 0 && (n + 1) % options.captureEvery == 0) {
+    bool chosen = options.captureEvery > 0 && (n + 1) % options.captureEvery == 0;
+    for (int at : options.captureAt) chosen = chosen || at == n + 1;
+    if (chosen) {
       pumpMessages();
       Picture picture = captureClient(window, width, height);
       const int lit = nonBlackPixels(picture);
@@ -491,6 +495,16 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (a == "--debug-overlay") {
+      options.debugOverlay = true;
+    } else if (a == "--capture-at") {
+      const std::string list = value();
+      for (size_t at = 0; at < list.size();) {
+        options.captureAt.push_back(std::atoi(list.c_str() + at));
+        const size_t comma = list.find(',', at);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
     } else if (a == "--reshow") {
       options.reshow = true;
     } else if (a == "--visible") {
@@ -537,7 +551,7 @@ int main(int argc, char** argv) {
         "usage: standin_player PLUGIN.dll [--frames N] [--size WxH] [--render-data FILE] [--capture-every K]\n"
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
-        "       [--edge-cases] [--visible]\n");
+        "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -599,6 +613,9 @@ int main(int argc, char** argv) {
   session.track("First Song", "The Stand-ins", "Test Signals");
   if (session.show(window, options.width, options.height) != 0) fail("'show' answered non-zero");
   if (options.edgeCases && session.show(window, options.width, options.height) != 0) fail("a second 'show'");
+  if (options.debugOverlay) {
+    for (char c : std::string("=73151")) session.key(c);
+  }
 
   const int quarter = options.frames / 4 > 0 ? options.frames / 4 : 1;
   int played = 0;
@@ -629,6 +646,7 @@ int main(int argc, char** argv) {
   std::printf("picture: at best %d pixels not black in %u captures\n", bestNonBlack,
               static_cast<unsigned>(captures.size()));
   if (options.requirePicture && bestNonBlack == 0) fail("every captured frame is black");
+  if (options.debugOverlay && bestNonBlack == 0) fail("the debug overlay wrote nothing into the window");
 
   if (options.reshow && isValidRecord(afterHide)) {
     // Mark a byte no edition touches: a show that reads the record back keeps it, and with nothing
