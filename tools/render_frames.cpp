@@ -4,7 +4,7 @@
 // that window is what is saved, top row first.
 //
 //   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
-//   render_frames --scene star --ticks 40 --size 200x150 --out frames/
+//   render_frames --scene star --ticks 40 --size 200x150 --out frames/   (--scene all: every scene)
 //   render_frames --list
 #include <png.h>
 
@@ -139,12 +139,7 @@ int runEdition(const Options& o) {
   return status;
 }
 
-int runScene(const Options& o) {
-  const mb::test::TestScene* scene = mb::test::findTestScene(o.scene.c_str());
-  if (!scene) {
-    std::fprintf(stderr, "no scene '%s' (--list shows them)\n", o.scene.c_str());
-    return 2;
-  }
+int runScene(const Options& o, const mb::test::TestScene* scene) {
   mb::initMathTables(1);
   std::vector<unsigned char> arena(mb::kRenderArenaSize);
   mb::initRenderer(arena.data(), arena.size());
@@ -210,5 +205,18 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-  return o.scene.empty() ? runEdition(o) : runScene(o);
+  if (o.scene.empty()) return runEdition(o);
+  int32_t count = 0;
+  const mb::test::TestScene* scenes = mb::test::testScenes(&count);
+  if (o.scene == "all") {
+    for (int32_t k = 0; k < count; ++k)
+      if (const int status = runScene(o, &scenes[k])) return status;
+    return 0;
+  }
+  const mb::test::TestScene* scene = mb::test::findTestScene(o.scene.c_str());
+  if (!scene) {
+    std::fprintf(stderr, "no scene '%s' (--list shows them)\n", o.scene.c_str());
+    return 2;
+  }
+  return runScene(o, scene);
 }
