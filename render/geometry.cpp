@@ -20,34 +20,39 @@ void multiply3(const float a[9], const float b[9], float out[9]) {
 
 }  // namespace
 
-void rootNodeGeometry(const SceneView& view, NodeGeometry* root) {
+void rootTransformFrame(const SceneView& view, TransformFrame* root) {
   if (view.projectionDistance != 0.0f) {
     const bool camera = (view.flags & kViewCameraValid) != 0;
-    for (int i = 0; i < 3; ++i) root->position[i] = camera ? -view.camera[i] : 0.0f;
+    for (int i = 0; i < 3; ++i) root->translation[i] = camera ? -view.camera[i] : 0.0f;
     root->hasMatrix = (view.flags & kViewRotationValid) != 0;
     // rotation is row-major; the frame keeps its matrix by columns.
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
         root->matrix[col * 3 + row] = root->hasMatrix ? view.rotation[row * 3 + col] : kIdentity[col * 3 + row];
   } else {
-    root->position[0] = 0.0f;
-    root->position[1] = 0.0f;
-    root->position[2] = 1.0f;
+    root->translation[0] = 0.0f;
+    root->translation[1] = 0.0f;
+    root->translation[2] = 1.0f;
     root->hasMatrix = false;
     for (int i = 0; i < 9; ++i) root->matrix[i] = kIdentity[i];
   }
   root->lightScale = 1.0f;
   root->opacity = (view.flags & kViewFadeValid) != 0 ? view.fade : 1.0f;
+  root->owner = nullptr;
 }
 
-void composeNodeGeometry(const NodeGeometry& parent, const SceneNode& node, NodeGeometry* out) {
+void composeNodeGeometry(const TransformFrame& parent, const SceneNode& node, NodeGeometry* out) {
   out->opacity = parent.opacity * node.opacity;
+  const float* t = parent.translation;
   if (parent.hasMatrix) {
-    transformPoint(parent, node.x, node.y, node.z, out->position);
+    const float* f = parent.matrix;
+    out->position[0] = f[0] * node.x + f[3] * node.y + f[6] * node.z + t[0];
+    out->position[1] = f[1] * node.x + f[4] * node.y + f[7] * node.z + t[1];
+    out->position[2] = f[2] * node.x + f[5] * node.y + f[8] * node.z + t[2];
   } else {
-    out->position[0] = node.x + parent.position[0];
-    out->position[1] = node.y + parent.position[1];
-    out->position[2] = node.z + parent.position[2];
+    out->position[0] = node.x + t[0];
+    out->position[1] = node.y + t[1];
+    out->position[2] = node.z + t[2];
   }
   const float* m = parent.hasMatrix ? parent.matrix : kIdentity;
   switch (node.transformKind) {
@@ -94,6 +99,15 @@ void composeNodeGeometry(const NodeGeometry& parent, const SceneNode& node, Node
   } else {
     out->lightScale = parent.lightScale;
   }
+}
+
+void childTransformFrame(const NodeGeometry& node, const SceneNode* owner, TransformFrame* out) {
+  for (int i = 0; i < 3; ++i) out->translation[i] = node.position[i];
+  out->hasMatrix = node.hasMatrix;
+  for (int i = 0; i < 9; ++i) out->matrix[i] = node.matrix[i];
+  out->lightScale = node.lightScale;
+  out->opacity = node.opacity;
+  out->owner = owner;
 }
 
 void initViewGeometry(const SceneView& view, ViewGeometry* out) {

@@ -52,13 +52,25 @@ enum EmitResult : int32_t {
   kEmitOverflow = 2      // the arena is full: the view's geometry is dropped for this frame
 };
 
+// One level of the walk's frame stack: the frame a node's children are placed in.
+struct TransformFrame {
+  float translation[3];    // where the level's origin lies in view space
+  bool hasMatrix;          // false: the view axes at scale 1
+  float matrix[9];         // accumulated rotation and scale by columns; valid with hasMatrix
+  float lightScale;        // 1 / the product of the scales on the path
+  float opacity;           // the view's fade times every opacity on the path
+  const SceneNode* owner;  // the node whose children this frame serves; null for the root
+};
+
 // The walk's per-node composition, which the tests check on their own.
 // The root frame of a view: perspective views translate by -camera and rotate by rotation (when
 // their flags say so); orthographic views sit at z + 1 without a matrix.
-void rootNodeGeometry(const SceneView& view, NodeGeometry* root);
-// A node's geometry from its parent's frame: opacity, position P, matrix N by transformKind, scale
+void rootTransformFrame(const SceneView& view, TransformFrame* root);
+// A node's geometry in its parent's frame: opacity, position P, matrix N by transformKind, scale
 // and light scale. A transformKind outside 0-3 is placed like 0.
-void composeNodeGeometry(const NodeGeometry& parent, const SceneNode& node, NodeGeometry* out);
+void composeNodeGeometry(const TransformFrame& parent, const SceneNode& node, NodeGeometry* out);
+// The frame a node's children are placed in.
+void childTransformFrame(const NodeGeometry& node, const SceneNode* owner, TransformFrame* out);
 // The view's row factors and light. The layer and bandCount are filled by renderView.
 void initViewGeometry(const SceneView& view, ViewGeometry* out);
 // The shape's material table in the scratch area: (T, r*A, g*A, b*A) per entry with

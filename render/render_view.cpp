@@ -17,11 +17,6 @@ constexpr float kMaxBandQuotient = 16777216.0f;
 const ShapeEmitters kRendererEmitters = {emitMeshPolygons, emitOutlinePolygons, emitParticles};
 const ShapeEmitters* gEmitters = &kRendererEmitters;
 
-struct Frame {
-  NodeGeometry geometry;
-  const SceneNode* owner;  // the node whose children this frame serves; null for the root
-};
-
 void initLayer(RenderLayer* layer, const SceneView& view, int32_t bandCount, BandEvent** events) {
   layer->next = gRenderArena.layerList;
   layer->sampleStep = view.sampleStep;
@@ -68,23 +63,21 @@ EmitResult emitShape(const ViewGeometry& view, const NodeGeometry& node, const S
 
 // The depth-first walk. False when the arena filled up.
 bool walkScene(const SceneView& view, const ViewGeometry& geometry) {
-  Frame frames[kMaxFrames];
+  TransformFrame frames[kMaxFrames];
   int depth = 0;
-  rootNodeGeometry(view, &frames[0].geometry);
-  frames[0].owner = nullptr;
+  rootTransformFrame(view, &frames[0]);
   const SceneNode* node = view.roots;
   while (node) {
     if (!(node->opacity <= 0.0f)) {
       NodeGeometry own;
-      composeNodeGeometry(frames[depth].geometry, *node, &own);
+      composeNodeGeometry(frames[depth], *node, &own);
       EmitResult result = kEmitContinue;
       if (node->shape && node->shape->geometry) result = emitShape(geometry, own, *node->shape);
       if (result == kEmitOverflow || gRenderArena.overflow) return false;
       // A tree deeper than the frame stack keeps its deepest children hidden.
       if (result == kEmitContinue && node->firstChild && depth + 1 < kMaxFrames) {
         ++depth;
-        frames[depth].geometry = own;
-        frames[depth].owner = node;
+        childTransformFrame(own, node, &frames[depth]);
         node = node->firstChild;
         continue;
       }
