@@ -19,6 +19,7 @@ namespace mb::test {
 namespace {
 
 constexpr double kTurn = 4294967296.0;
+constexpr double kPi = 3.14159265358979323846;
 
 // The two orbiting backgrounds, seen through their common parts.
 struct OrbitClass {
@@ -149,7 +150,7 @@ TEST_F(BackgroundTest, OrbitsTurnByTheirSpeedAndPlaceTheirGroupsOnTheCircle) {
 
     instance.prepareFrame();
     for (int32_t i = 0; i < k.count; ++i) {
-      const double a = orbits[i].angle / kTurn * 2.0 * M_PI;
+      const double a = orbits[i].angle / kTurn * 2.0 * kPi;
       EXPECT_NEAR(groups[i]->x, orbits[i].centreX + 40.0 * std::sin(a), 0.01) << i;
       EXPECT_NEAR(groups[i]->y, orbits[i].centreY + 40.0 * std::cos(a), 0.01) << i;
       EXPECT_EQ(groups[i]->angleZ, k.groupsTurn ? orbits[i].angle : 0u) << i;
