@@ -21,3 +21,15 @@ void freeGlobalBlock(void* block) {
 void setBlockAllocator(const BlockAllocator* allocator) { gAllocator = allocator ? allocator : &kPlatformAllocator; }
 
 }  // namespace mb
+
+namespace mb {
+
+namespace {
+const PlatformServices* gServices = nullptr;
+}  // namespace
+
+const PlatformServices& platform() { return gServices ? *gServices : nativePlatformServices(); }
+
+void setPlatformServices(const PlatformServices* services) { gServices = services; }
+
+}  // namespace mb

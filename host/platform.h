@@ -26,4 +26,53 @@ struct BlockAllocator {
 };
 void setBlockAllocator(const BlockAllocator* allocator);
 
+// Registry value types (as the system numbers them).
+constexpr uint32_t kRegistryBinary = 3;
+
+// Handles of the system's windows, drawing contexts and bitmaps, opaque to the host.
+using WindowHandle = void*;
+using DrawContext = void*;
+using BitmapHandle = void*;
+
+// Everything else the host asks of the system, as one table so that tests can put a recording
+// stand-in in its place on every platform.
+struct PlatformServices {
+  uint32_t (*tickCount)();
+
+  // Reads the value valueName of the current user's key keyPath into buffer (capacity bytes).
+  // True when the value was read whole: *type and *size then give its type and size. False when
+  // the key or value is missing, the read failed or the value is larger than capacity.
+  bool (*registryRead)(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
+                       uint32_t* size);
+  // Writes the value, creating the key when it is missing; false when the key cannot be opened or
+  // created, or the write failed.
+  bool (*registryWrite)(const char* keyPath, const char* valueName, uint32_t type, const void* data, uint32_t size);
+
+  // A memory drawing context compatible with the window's device context; null on failure.
+  DrawContext (*createMemoryContext)(WindowHandle window);
+  void (*deleteMemoryContext)(DrawContext context);
+  // A 24-bit bottom-up bitmap of width x height pixels (width a multiple of 4), selected into the
+  // context; *pixels receives its memory and *previous the bitmap the context held before. Null on
+  // failure, when nothing is selected.
+  BitmapHandle (*createBitmap)(DrawContext context, int32_t width, int32_t height, uint8_t** pixels,
+                               BitmapHandle* previous);
+  // Selects previous back into the context and deletes the bitmap.
+  void (*deleteBitmap)(DrawContext context, BitmapHandle bitmap, BitmapHandle previous);
+  // Copies width x height pixels from the context's origin into the window's client area at (x, y).
+  void (*present)(WindowHandle window, DrawContext source, int32_t x, int32_t y, int32_t width, int32_t height);
+
+  // The window's client-area device context with a transparent text background; null on failure.
+  DrawContext (*acquireWindowContext)(WindowHandle window);
+  void (*releaseWindowContext)(WindowHandle window, DrawContext context);
+  // Writes length characters of text at (x, y) in the colour 0x00BBGGRR.
+  void (*drawText)(DrawContext context, int32_t x, int32_t y, uint32_t colour, const char* text, int32_t length);
+};
+
+// The platform's own services (host/win32 or host/standin).
+const PlatformServices& nativePlatformServices();
+// The services in use: the platform's own unless replaced.
+const PlatformServices& platform();
+// Replaces the services in use; null restores the platform's own. The table must outlive its use.
+void setPlatformServices(const PlatformServices* services);
+
 }  // namespace mb

@@ -1,8 +1,14 @@
-// Linux side of the platform seam: the C heap and a monotonic millisecond clock.
+// Linux side of the platform seam: the C heap, a monotonic millisecond clock, an in-memory
+// registry, memory bitmaps and StandinWindow "windows" that capture what is presented.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "host/platform.h"
+#include "host/standin/standin_window.h"
 
 namespace mb {
 
@@ -15,5 +21,106 @@ uint32_t platformTickCount() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
+
+namespace {
+
+struct StoredValue {
+  uint32_t type;
+  std::vector<uint8_t> bytes;
+};
+
+std::map<std::string, StoredValue>& registry() {
+  static std::map<std::string, StoredValue> values;
+  return values;
+}
+
+std::string valueKey(const char* keyPath, const char* valueName) { return std::string(keyPath) + '\n' + valueName; }
+
+bool registryRead(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
+                  uint32_t* size) {
+  const auto found = registry().find(valueKey(keyPath, valueName));
+  if (found == registry().end()) return false;
+  const StoredValue& value = found->second;
+  *type = value.type;
+  *size = static_cast<uint32_t>(value.bytes.size());
+  if (value.bytes.size() > capacity) return false;
+  if (!value.bytes.empty()) std::memcpy(buffer, value.bytes.data(), value.bytes.size());
+  return true;
+}
+
+bool registryWrite(const char* keyPath, const char* valueName, uint32_t type, const void* data, uint32_t size) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  registry()[valueKey(keyPath, valueName)] = StoredValue{type, std::vector<uint8_t>(bytes, bytes + size)};
+  return true;
+}
+
+struct MemoryBitmap {
+  int32_t width;
+  int32_t height;
+  std::vector<uint8_t> pixels;
+};
+
+struct MemoryContext {
+  MemoryBitmap* selected = nullptr;
+};
+
+DrawContext createMemoryContext(WindowHandle) { return new MemoryContext; }
+
+void deleteMemoryContext(DrawContext context) { delete static_cast<MemoryContext*>(context); }
+
+BitmapHandle createBitmap(DrawContext context, int32_t width, int32_t height, uint8_t** pixels,
+                          BitmapHandle* previous) {
+  if (!context || width <= 0 || height <= 0) return nullptr;
+  auto* bitmap = new MemoryBitmap{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * 3 * height)};
+  auto* memory = static_cast<MemoryContext*>(context);
+  *previous = memory->selected;
+  memory->selected = bitmap;
+  *pixels = bitmap->pixels.data();
+  return bitmap;
+}
+
+void deleteBitmap(DrawContext context, BitmapHandle bitmap, BitmapHandle previous) {
+  if (context) static_cast<MemoryContext*>(context)->selected = static_cast<MemoryBitmap*>(previous);
+  delete static_cast<MemoryBitmap*>(bitmap);
+}
+
+void present(WindowHandle window, DrawContext source, int32_t x, int32_t y, int32_t width, int32_t height) {
+  auto* target = static_cast<StandinWindow*>(window);
+  auto* memory = static_cast<MemoryContext*>(source);
+  if (!target || !memory || !memory->selected) return;
+  const MemoryBitmap& bitmap = *memory->selected;
+  const int32_t stride = bitmap.width * 3;
+  for (int32_t row = 0; row < height && row < bitmap.height; ++row) {
+    const int32_t ty = y + row;
+    if (ty < 0 || ty >= target->height) continue;
+    const uint8_t* from = bitmap.pixels.data() + static_cast<size_t>(bitmap.height - 1 - row) * stride;
+    for (int32_t column = 0; column < width && column < bitmap.width; ++column) {
+      const int32_t tx = x + column;
+      if (tx < 0 || tx >= target->width) continue;
+      uint8_t* to = target->rgb.data() + (static_cast<size_t>(ty) * target->width + tx) * 3;
+      to[0] = from[column * 3 + 2];
+      to[1] = from[column * 3 + 1];
+      to[2] = from[column * 3];
+    }
+  }
+}
+
+int gWindowContextToken = 0;
+
+DrawContext acquireWindowContext(WindowHandle window) { return window ? &gWindowContextToken : nullptr; }
+
+void releaseWindowContext(WindowHandle, DrawContext) {}
+
+void drawText(DrawContext, int32_t, int32_t, uint32_t, const char*, int32_t) {}
+
+const PlatformServices kStandin = {
+    platformTickCount,    registryRead,         registryWrite, createMemoryContext,
+    deleteMemoryContext,  createBitmap,         deleteBitmap,  present,
+    acquireWindowContext, releaseWindowContext, drawText,
+};
+
+}  // namespace
+
+const PlatformServices& nativePlatformServices() { return kStandin; }
 
 }  // namespace mb

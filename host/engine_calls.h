@@ -1,0 +1,35 @@
+// The engine entry points as the host calls them: one table, so that the host's tests can put a
+// recording engine in the real one's place.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/context.h"
+#include "host/platform.h"
+
+namespace mb {
+
+struct PreferenceRecord;
+
+struct EngineCalls {
+  bool (*init)(EngineContext* context, PreferenceRecord* record, float now, int32_t seed);
+  void (*free)(EngineContext* context);
+  void (*resize)(EngineContext* context, float now, int32_t width, int32_t height);
+  void (*key)(EngineContext* context, float now, uint16_t key);
+  void (*command)(EngineContext* context, float now, int32_t command, void* record);
+  void (*idle)(EngineContext* context, float now);
+  void (*render)(EngineContext* context, float now);
+  void (*cleanup)();
+  void (*sizePool)();
+  // The modal options dialog on the live context; null while the build has none.
+  int32_t (*optionsDialog)(void* module, WindowHandle owner, EngineContext* context);
+};
+
+// The real engine.
+const EngineCalls& realEngineCalls();
+// The calls in use: the real engine unless replaced.
+const EngineCalls& engine();
+// Replaces the calls in use; null restores the real engine. The table must outlive its use.
+void setEngineCalls(const EngineCalls* calls);
+
+}  // namespace mb

@@ -1,0 +1,242 @@
+#include "host/message_handler.h"
+
+#include <cstring>
+
+#include "engine/audio_levels.h"
+#include "engine/engine.h"
+#include "engine/settings.h"
+#include "host/debug_overlay.h"
+#include "host/engine_calls.h"
+#include "host/platform.h"
+#include "host/preference_store.h"
+#include "host/time_source.h"
+
+namespace mb {
+
+namespace {
+
+void* gModule = nullptr;
+
+void clearTrackTexts(VisualizerState& state) {
+  state.name[0] = state.fileName[0] = state.artist[0] = state.album[0] = '\0';
+  state.genre[0] = state.kind[0] = state.comments[0] = '\0';
+  state.trackNumber = state.numTracks = 0;
+  state.totalTimeInMS = state.startTimeInMS = state.stopTimeInMS = 0;
+  state.bitRate = state.sampleRateFixed = 0;
+}
+
+// Fetches and clears the engine's changed flag; saves the record when it was set. A failed save
+// sets the flag again so that the next save point tries once more.
+void saveWhenChanged(VisualizerState& state) {
+  uint8_t changed = 0;
+  engine().command(state.engineContext, getCurrentSeconds(), kCommandChangedFlag, &changed);
+  if (changed && !savePreferences(state.preferences, state.preferenceSize)) state.engineContext->changed = 1;
+}
+
+void destroyEngine(VisualizerState& state) {
+  engine().free(state.engineContext);
+  freeGlobalBlock(state.engineContext);
+  state.engineContext = nullptr;
+  state.preferences = nullptr;
+}
+
+void hide(VisualizerState& state) {
+  state.visible = false;
+  releaseOverlayDC();
+  releaseFrameBuffer();
+  if (!state.engineContext) return;
+  saveWhenChanged(state);
+  destroyEngine(state);
+}
+
+void takeWindow(VisualizerState& state, const PlayerWindowMessage& message) {
+  state.window = message.window;
+  state.drawRect = decodeDrawRect(message);
+  createFrameBuffer(state.window, state.drawRect);
+  acquireOverlayDC(state.window);
+}
+
+int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
+  if (state.visible || state.engineContext) hide(state);
+  state.visible = true;
+  takeWindow(state, message);
+
+  const uint64_t blockSize = static_cast<uint64_t>(state.contextSize) + state.preferenceSize;
+  void* block =
+      blockSize > 0 && blockSize <= 0xFFFFFFFCu ? allocateGlobalBlock(static_cast<uint32_t>(blockSize)) : nullptr;
+  if (!block) return kStatusOutOfMemory;
+  state.engineContext = static_cast<EngineContext*>(block);
+  state.preferences = reinterpret_cast<PreferenceRecord*>(static_cast<uint8_t*>(block) + state.contextSize);
+  loadPreferences(state.preferences, state.preferenceSize);
+  const int32_t seed = static_cast<int32_t>(readTickCount());
+  if (!engine().init(state.engineContext, state.preferences, getCurrentSeconds(), seed)) {
+    // The engine released what it built; no entry point may see this context again.
+    freeGlobalBlock(block);
+    state.engineContext = nullptr;
+    state.preferences = nullptr;
+    return kStatusOutOfMemory;
+  }
+  engine().resize(state.engineContext, getCurrentSeconds(), state.drawRect.right - state.drawRect.left,
+                  state.drawRect.bottom - state.drawRect.top);
+  sendSongInfo(state);
+  return kStatusOk;
+}
+
+int32_t createState(PlayerStateInitMessage* message) {
+  auto* state = static_cast<VisualizerState*>(allocateGlobalBlock(sizeof(VisualizerState)));
+  if (!state) return kStatusOutOfMemory;
+  startClock();
+  if (message) message->refCon = state;
+  EngineSizes sizes = {};
+  engine().command(nullptr, getCurrentSeconds(), kCommandSizes, &sizes);
+  state->contextSize = sizes.contextSize > 0 ? static_cast<uint32_t>(sizes.contextSize) : 0;
+  state->preferenceSize = sizes.preferenceSize > 0 ? static_cast<uint32_t>(sizes.preferenceSize) : 0;
+  return kStatusOk;
+}
+
+void sendSpectrum(const VisualizerState& state, const PlayerRenderMessage* message) {
+  if (!state.engineContext || !message || !message->data) return;
+  SpectrumFrame frame;
+  std::memcpy(frame.channel[0], message->data->spectrum[0], kSpectrumValues);
+  std::memcpy(frame.channel[1], message->data->spectrum[1], kSpectrumValues);
+  engine().command(state.engineContext, getCurrentSeconds(), kCommandSpectrum, &frame);
+}
+
+}  // namespace
+
+void setModuleHandle(void* module) { gModule = module; }
+
+void* moduleHandle() { return gModule; }
+
+DrawRect decodeDrawRect(const PlayerWindowMessage& message) {
+  return DrawRect{message.left, message.top, message.right, message.bottom};
+}
+
+int32_t copyCountedString(char (&destination)[kSongTextSize], const uint8_t* source) {
+  const int32_t count = source[0];  // at most 255: the field always has room for the NUL
+  std::memcpy(destination, source + 1, static_cast<size_t>(count));
+  destination[count] = '\0';
+  return count;
+}
+
+void copyTrackInfo(VisualizerState& state, const PlayerTrackRecord* track, const PlayerStreamRecord* stream) {
+  if (track) {
+    copyCountedString(state.name, track->name);
+    copyCountedString(state.fileName, track->fileName);
+    copyCountedString(state.artist, track->artist);
+    copyCountedString(state.album, track->album);
+    copyCountedString(state.genre, track->genre);
+    copyCountedString(state.kind, track->kind);
+    state.trackNumber = track->trackNumber;
+    state.numTracks = track->numTracks;
+    copyCountedString(state.comments, track->comments);
+    state.totalTimeInMS = track->totalTimeInMS;
+    state.startTimeInMS = track->startTimeInMS;
+    state.stopTimeInMS = track->stopTimeInMS;
+    state.bitRate = track->bitRate;
+    state.sampleRateFixed = track->sampleRateFixed;
+  } else {
+    clearTrackTexts(state);
+  }
+  if (stream) {
+    copyCountedString(state.streamTitle, stream->streamTitle);
+    copyCountedString(state.streamURL, stream->streamURL);
+    copyCountedString(state.streamMessage, stream->streamMessage);
+  } else {
+    state.streamTitle[0] = state.streamURL[0] = state.streamMessage[0] = '\0';
+  }
+}
+
+void sendSongInfo(const VisualizerState& state) {
+  if (!state.engineContext) return;
+  SongInfo info = {
+      state.name,          state.fileName,     state.artist,      state.album,           state.genre,
+      state.kind,          state.comments,     state.trackNumber, state.numTracks,       state.totalTimeInMS,
+      state.startTimeInMS, state.stopTimeInMS, state.bitRate,     state.sampleRateFixed, state.streamTitle,
+      state.streamURL,     state.streamMessage};
+  engine().command(state.engineContext, getCurrentSeconds(), kCommandSongInfo, &info);
+}
+
+int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* refCon) {
+  auto* state = static_cast<VisualizerState*>(refCon);
+  if (code == msg::kInit) return createState(static_cast<PlayerStateInitMessage*>(message));
+  if (code == msg::kCleanup) {
+    if (state) {
+      if (state->visible || state->engineContext) hide(*state);
+      freeGlobalBlock(state);
+    }
+    return kStatusOk;
+  }
+  switch (code) {
+    case msg::kUnpause:
+    case msg::kSetPosition:
+    case msg::kTurnOff:
+    case msg::kTurnOn:
+    case msg::kUpdate:
+      return kStatusOk;
+    case msg::kShow:
+    case msg::kSetWindow:
+    case msg::kHide:
+    case msg::kIdle:
+    case msg::kRenderData:
+    case msg::kConfigure:
+    case msg::kChangeTrack:
+    case msg::kPlay:
+    case msg::kStop:
+    case msg::kPause:
+      break;
+    case msg::kEvent: {
+      const auto* event = static_cast<const PlayerEventMessage*>(message);
+      if (state && event && event->event) {
+        engine().key(state->engineContext, getCurrentSeconds(), event->event->message[0]);
+      }
+      return kStatusUnhandled;  // the player handles the key as well
+    }
+    default:
+      return kStatusUnhandled;
+  }
+  if (!state) return kStatusOk;
+
+  switch (code) {
+    case msg::kShow:
+      if (!message) return kStatusOk;
+      return show(*state, *static_cast<const PlayerWindowMessage*>(message));
+    case msg::kSetWindow:
+      if (!message) return kStatusOk;
+      takeWindow(*state, *static_cast<const PlayerWindowMessage*>(message));
+      engine().resize(state->engineContext, getCurrentSeconds(), state->drawRect.right - state->drawRect.left,
+                      state->drawRect.bottom - state->drawRect.top);
+      return kStatusOk;
+    case msg::kHide:
+      hide(*state);
+      return kStatusOk;
+    case msg::kIdle:
+      if (state->visible) {
+        engine().idle(state->engineContext, getCurrentSeconds());
+        engine().render(state->engineContext, getCurrentSeconds());
+      }
+      return kStatusOk;
+    case msg::kRenderData:
+      sendSpectrum(*state, static_cast<const PlayerRenderMessage*>(message));
+      return kStatusOk;
+    case msg::kConfigure:
+      if (state->engineContext) {
+        if (engine().optionsDialog) engine().optionsDialog(gModule, state->window, state->engineContext);
+        saveWhenChanged(*state);
+      }
+      return kStatusOk;
+    case msg::kChangeTrack:
+    case msg::kPlay: {
+      const auto* tracks = static_cast<const PlayerTrackMessage*>(message);
+      copyTrackInfo(*state, tracks ? tracks->track : nullptr, tracks ? tracks->stream : nullptr);
+      sendSongInfo(*state);
+      return kStatusOk;
+    }
+    default:  // 'vstp', 'vpau'
+      copyTrackInfo(*state, nullptr, nullptr);
+      sendSongInfo(*state);
+      return kStatusOk;
+  }
+}
+
+}  // namespace mb

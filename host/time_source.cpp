@@ -1,0 +1,20 @@
+#include "host/time_source.h"
+
+#include "host/platform.h"
+
+namespace mb {
+
+namespace {
+uint32_t gClockBase = 0;
+}  // namespace
+
+void startClock() { gClockBase = platform().tickCount(); }
+
+float getCurrentSeconds() {
+  const uint32_t elapsed = platform().tickCount() - gClockBase;
+  return static_cast<float>(static_cast<double>(elapsed) / 1000.0);
+}
+
+uint32_t readTickCount() { return platform().tickCount(); }
+
+}  // namespace mb
