@@ -1,11 +1,13 @@
 #include "tests/visuals/background_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
 #include "engine/colours.h"
 #include "engine/math_tables.h"
 #include "render/arena.h"
+#include "render/compose.h"
 
 namespace mb::test {
 
@@ -85,6 +87,23 @@ int32_t RecordingRenderer::layerCount() const {
   int32_t n = 0;
   for (const RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++n;
   return n;
+}
+
+FrameRenderer::FrameRenderer(int32_t width, int32_t height)
+    : width_(width), height_(height), arena_(kRenderArenaSize), pixels_(static_cast<size_t>(width) * height * 3) {
+  initRenderer(arena_.data(), arena_.size());
+  setViewport(100.0f / static_cast<float>(width), 75.0f / static_cast<float>(height), width, height);
+  setShapeEmitters(nullptr);
+  beginFrame();
+}
+
+void FrameRenderer::beginFrame() { beginRenderFrame(); }
+
+const std::vector<uint8_t>& FrameRenderer::compose() {
+  std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  const FrameTarget target = {pixels_.data(), 3, width_ * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  EXPECT_TRUE(composeFrameRows(target, width_, height_));
+  return pixels_;
 }
 
 }  // namespace mb::test

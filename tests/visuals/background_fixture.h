@@ -88,4 +88,22 @@ class RecordingRenderer {
   std::vector<unsigned char> arena_;
 };
 
+// The whole renderer (geometry and raster stages) on an arena of its own, writing frames of
+// width x height into memory: three bytes per pixel, blue, green, red, top row first.
+class FrameRenderer {
+ public:
+  FrameRenderer(int32_t width, int32_t height);
+  void beginFrame();
+  // Rasterises the views drawn since beginFrame; the picture is black where nothing was drawn.
+  const std::vector<uint8_t>& compose();
+  // Blue, green, red of one pixel.
+  const uint8_t* pixel(int32_t x, int32_t y) const { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 3]; }
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  std::vector<unsigned char> arena_;
+  std::vector<uint8_t> pixels_;
+};
+
 }  // namespace mb::test
