@@ -6,13 +6,12 @@
 #include "engine/settings.h"
 #include "engine/text.h"
 #include "engine/tick.h"
+#include "host/debug_overlay.h"
+#include "host/song_font.h"
 #include "render/arena.h"
+#include "render/renderer.h"
 
 namespace mb {
-
-// The raster stage (render/renderer.h); declared here while that header and the colour module
-// still disagree on the material record.
-void composeFrame();
 
 namespace {
 
@@ -30,7 +29,7 @@ int32_t editionMaxDrawVariant() {
   return visual ? visual->maxDrawVariant : 0;
 }
 
-// engineInit steps 16 to 18: partners, overlay text and the requests that start the picture.
+// The layers' partners, the overlay text and the requests that start the picture.
 void startLayers(EngineContext* context) {
   DisplayLayer* layers = context->layers;
   layers[kBackgroundLayer].partner = &layers[kOutgoingBackgroundLayer];
@@ -58,6 +57,25 @@ void startLayers(EngineContext* context) {
                     {&classes[kHelpPanelClass], 0, 0, 0, 0, 0, kNoMode, kNoMode, kNoMode, kNoMode});
 }
 
+// The four lines of the profiling overlay; each keeps its digits until the next overlay.
+char gOverlayLines[4][18] = {"cycle : ?????????", "stack : ?????????", "image : ?????????", "frame : ?????????"};
+
+bool drawsProfilingOverlay(int32_t debugMode) {
+  return debugMode == 1 || debugMode == 3 || debugMode == 4 || debugMode == 5;
+}
+
+// Last tick, prepare and draw, composition, and the whole frame since the previous overlay. A
+// span too long for the wrapping 32-bit difference (the overlay was off for over 35 minutes)
+// comes out negative and shows as 0.
+void drawProfilingOverlay() {
+  const int32_t values[4] = {getProfileElapsed(0, 1), getProfileElapsed(2, 3), getProfileElapsed(3, 4),
+                             getProfileElapsed(5, 4)};
+  setProfileMark(5);
+  for (int i = 0; i < 4; ++i) formatDecimal(values[i] < 0 ? 0 : values[i], gOverlayLines[i] + 8, 9);
+  setDebugTextColour(50, 230, 230);
+  for (int i = 0; i < 4; ++i) drawDebugLine(i + 1, gOverlayLines[i], 17);
+}
+
 bool buildContext(EngineContext* context, PreferenceRecord* record, float now, int32_t seed) {
   const int32_t edition = editionIndex();
   context->preferences = record;
@@ -80,13 +98,15 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
 
   initSpectrumBands(&context->bands);
   context->levels = AudioLevelTable{};
+  // The default face; null when the frame buffer has no font device context.
+  context->songFont = createSongFont(context->allocRoot, nullptr);
 
   context->osdStamp = context->inputStamp = context->highlightStamp = 0.0f;
   context->helpStamp = context->songInfoStamp = context->logoStamp = 0.0f;
   for (float& stamp : context->policyStamps) stamp = context->simTime;
   context->ignoreNextSongInfo = 1;
 
-  const bool logoAtStart = context->editionSlot->showLogoAtStart != 0;
+  const bool logoAtStart = getShowLogoAtStart(context) != 0;
   context->editionVisualDelay = logoAtStart ? 119 : 0;
   context->songInfoDelay = logoAtStart ? 200 : 40;
 
@@ -149,6 +169,7 @@ bool engineInit(EngineContext* context, PreferenceRecord* record, float now, int
 
 void engineFree(EngineContext* context) {
   if (!context) return;
+  if (context->songFont) destroySongFont(context->songFont);
   destroyClassInstances(context);
   if (context->allocRoot) allocNodeFree(context->allocRoot);
   zeroBytes(context, sizeof(EngineContext));
@@ -176,6 +197,7 @@ void engineRender(EngineContext* context, float now) {
     context->renderedTick = context->tickCount;  // no picture to draw into: the frame is skipped
     return;
   }
+  setProfileMark(2);
   for (ClassEntry& entry : context->classes) {
     if (entry.users != 0) classPrepareFrame(&entry);
   }
@@ -183,8 +205,11 @@ void engineRender(EngineContext* context, float now) {
   for (DisplayLayer& layer : context->layers) {
     if (layerIsDrawn(layer.state)) classDraw(layer.entry, layer.variant, layer.level);
   }
+  setProfileMark(3);
   composeFrame();
+  setProfileMark(4);
   context->renderedTick = context->tickCount;
+  if (drawsProfilingOverlay(context->osdText.debugMode)) drawProfilingOverlay();
 }
 
 void engineCommand(EngineContext* context, float now, int32_t command, void* record) {

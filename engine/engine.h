@@ -1,6 +1,8 @@
 // The engine's entry points, called by the host on the player's thread. Every entry point but
 // engineFree and engineCleanup takes now: seconds from the host's time source. Key, resize, idle,
 // command (with a context) and render (when it renders) first advance the simulation to now.
+// A null context, or one whose header is zero (never built, freed, or failed to build), is left
+// alone by every entry point.
 #pragma once
 
 #include "engine/context.h"

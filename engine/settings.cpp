@@ -7,6 +7,7 @@
 #include "engine/math_tables.h"
 #include "engine/preferences.h"
 #include "engine/visual_class.h"
+#include "host/song_font.h"
 
 namespace mb {
 
@@ -22,6 +23,8 @@ constexpr float kRandomPolicyChance = 0.1f;  // a setting with the random policy
 constexpr int32_t kShowCurrent = 0;
 constexpr int32_t kLetLeave = 1;
 constexpr int32_t kFreeAll = 2;
+
+constexpr int32_t kOsdCodesChanged = 5;  // settings-overlay setMode: the codes changed
 
 constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
 
@@ -54,7 +57,7 @@ void repick(EngineContext* context, SettingCategory category) {
   int32_t* value = currentSetting(context, category);
   *value = randomIndexExcept(0, context->osdText.maxima[index(category)] + 1, *value);
   applySetting(context, category);
-  sendOsdMode(context, 5);
+  sendOsdMode(context, kOsdCodesChanged);
 }
 
 }  // namespace
@@ -164,8 +167,9 @@ void applySongInfoStyle(EngineContext* context) {
 }
 
 void applySongFont(EngineContext* context) {
-  // The song font itself is rebuilt by the font module once it exists in the build; the song
-  // information is shown again with the current style either way.
+  if (context->songFont) destroySongFont(context->songFont);
+  // Null when there is no font device context; the styles then draw no glyphs.
+  context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
   applySongInfoStyle(context);
 }
 

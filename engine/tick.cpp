@@ -7,6 +7,7 @@
 #include "engine/preferences.h"
 #include "engine/settings.h"
 #include "engine/visual_class.h"
+#include "host/debug_overlay.h"
 
 namespace mb {
 
@@ -48,7 +49,7 @@ void runTimers(EngineContext* context) {
     requestFadeOut(&context->layers[kLogoLayer]);
     context->logoStamp = 0.0f;
   }
-  if (!context->editionSlot->alwaysShowInfo && due(context->songInfoStamp, kSongInfoPeriod, now)) {
+  if (!getAlwaysShowInfo(context) && due(context->songInfoStamp, kSongInfoPeriod, now)) {
     requestFadeOut(&context->layers[kSongInfoLayer]);
     context->songInfoStamp = 0.0f;
   }
@@ -75,6 +76,7 @@ void runTimers(EngineContext* context) {
 void setPolicySwitch(PolicySwitch policySwitch) { gPolicySwitch = policySwitch ? policySwitch : switchSettings; }
 
 void runTick(EngineContext* context) {
+  setProfileMark(0);
   countLayers(context);
   promoteLayerRequests(context);
   runLayerStateMachines(context);
@@ -86,6 +88,7 @@ void runTick(EngineContext* context) {
   runTimers(context);
   context->simTime += context->tickLength;
   context->tickCount += 1;
+  setProfileMark(1);
 }
 
 void advanceTicks(EngineContext* context, float now) {

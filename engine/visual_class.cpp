@@ -3,6 +3,7 @@
 #include "engine/alloc_tree.h"
 #include "engine/context.h"
 #include "engine/text.h"
+#include "render/scene.h"
 #include "visuals/common/band_background.h"
 #include "visuals/common/flat_background.h"
 #include "visuals/common/gradient_background.h"
@@ -68,19 +69,6 @@ int32_t quotaOffset(int32_t instanceSize) {
   return (instanceSize + kAlign - 1) / kAlign * kAlign;
 }
 
-// A zero-filled block owned by a new block node appended to the container; null on failure.
-void* allocInstanceBlock(AllocNode* container, int32_t size) {
-  AllocNode* node = allocNodeCreate();
-  if (!node) return nullptr;
-  void* block = allocNodeAttachBlock(node, 1, size);
-  if (!block) {
-    allocNodeFree(node);
-    return nullptr;
-  }
-  allocNodeAppendChild(container, node);
-  return block;
-}
-
 }  // namespace
 
 void registerVisualClasses() {
@@ -130,7 +118,7 @@ bool createClassInstances(EngineContext* context) {
     const int32_t size = requestCount > 0 ? offset + requestCount * static_cast<int32_t>(sizeof(ElementQuota))
                                           : visualClass->instanceSize;
     if (size <= 0) continue;  // nothing to make: no instance, no create
-    void* instance = allocInstanceBlock(context->allocRoot, size);
+    void* instance = allocInContainer(context->allocRoot, static_cast<size_t>(size));
     if (!instance) return false;
     if (requestCount > 0) {
       entry.quotas = reinterpret_cast<ElementQuota*>(static_cast<unsigned char*>(instance) + offset);

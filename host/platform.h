@@ -75,4 +75,57 @@ const PlatformServices& platform();
 // Replaces the services in use; null restores the platform's own. The table must outlive its use.
 void setPlatformServices(const PlatformServices* services);
 
+// ---- Fonts: typefaces, font objects and native glyph outlines (the song font) ----------------
+// Font objects are the system's handles (GDI on Windows); null means none.
+using PlatformFont = void*;
+
+// What the system reports with a glyph outline: the horizontal and vertical cell increments in
+// whole pixels.
+struct GlyphMetrics {
+  int16_t cellIncX;
+  int16_t cellIncY;
+};
+
+// A 2 x 2 transform of 16.16 fixed-point values applied to the outline (identity: 0x10000, 0, 0, 0x10000).
+struct GlyphTransform {
+  int32_t m11;
+  int32_t m12;
+  int32_t m21;
+  int32_t m22;
+};
+
+inline constexpr uint32_t kGlyphOutlineError = 0xFFFFFFFFu;
+inline constexpr uint8_t kShiftJisCharset = 128;
+
+// The font operations the song font uses. Installed as a table so that tests can put a scripted
+// font system in place of the real one.
+struct FontServices {
+  // The logical height of a font of `points` points on dc: -(points x vertical dpi / 72, rounded).
+  int32_t (*fontHeight)(DrawContext dc, int32_t points);
+  // The first TrueType font installed under `face` (a name in the system's multi-byte code page),
+  // made with `height`, width 0 and that font's own other settings; null when no TrueType font has
+  // that name.
+  PlatformFont (*createTrueTypeFont)(DrawContext dc, const char* face, int32_t height);
+  // A font of `face` in `charset`, mapped by the system to what is installed; null on failure.
+  PlatformFont (*createFont)(int32_t height, uint8_t charset, const char* face);
+  // Selects font into dc and returns what was selected before (null when dc or font is null).
+  PlatformFont (*selectFont)(DrawContext dc, PlatformFont font);
+  void (*deleteFont)(PlatformFont font);
+  // The outline of character `code` of the font selected into dc in the native record format
+  // (contour headers and curve records, see host/glyph_outline.h). With size 0 it returns the
+  // number of bytes the outline needs; otherwise it fills at most `size` bytes of buffer and
+  // returns the bytes written. kGlyphOutlineError on failure. metrics is filled on success.
+  uint32_t (*glyphOutline)(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
+                           const GlyphTransform* transform);
+};
+
+// The platform's own font operations (host/win32 or host/standin).
+const FontServices& nativeFontServices();
+// The font operations in use: the platform's own unless replaced.
+const FontServices& fontServices();
+// Replaces the font operations in use; null restores the platform's own. The table must outlive
+// its use.
+void setFontServices(const FontServices* fonts);
+// ---- end of fonts ------------------------------------------------------------------------------
+
 }  // namespace mb

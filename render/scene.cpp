@@ -145,6 +145,10 @@ void normalize3(float* out, float x, float y, float z) {
   // The length is taken in double and rounded once to single precision; the divisions are single.
   const double dx = x, dy = y, dz = z;
   const float length = static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
+  if (length == 0.0f) {
+    out[0] = out[1] = out[2] = 0.0f;
+    return;
+  }
   out[0] = x / length;
   out[1] = y / length;
   out[2] = z / length;

@@ -154,8 +154,11 @@ struct Particle {
   float x;
   float y;
   float z;
-  float size;             // half side (3), radius (4, 5), outer radius (6)
-  float transparency;     // kinds 3, 4: colour scale 1 - t; kind 6: the inner radius
+  float size;  // half side (3), radius (4, 5), outer radius (6)
+  union {
+    float transparency;  // kinds 3, 4: the colour is scaled by 1 - transparency
+    float innerRadius;   // kind 6: the radius of the inner disc
+  };
   float spare;            // free for the owning class
   int32_t materialIndex;  // -1: not drawn
 };
@@ -195,6 +198,7 @@ void initSceneNodeWithShape(SceneNode* node);
 // Setters.
 void setViewCamera(SceneView* view, float x, float y, float z);
 void setViewFade(SceneView* view, float fade);
+// The unit vector of (x, y, z); a zero vector gives (0, 0, 0), which lights nothing.
 void normalize3(float* out, float x, float y, float z);
 
 }  // namespace mb

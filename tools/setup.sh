@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config clang
+  cmake g++ make pkg-config clang libclang-rt-dev
   mingw-w64 g++-mingw-w64-i686 wine wine32 xvfb xauth
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fontconfig libfontconfig-dev fonts-dejavu-core fonts-vlgothic

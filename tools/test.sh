@@ -11,3 +11,5 @@ ctest --preset native -j "$jobs"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 -j "$jobs"
+# The fuzz targets, each for a bounded time.
+bash tools/fuzz.sh 60

@@ -86,6 +86,22 @@ TEST_F(EngineContextTest, ChangedFlagIsFetchedOnce) {
   engineCommand(ctx(), 0.5f, kCommandChangedFlag, nullptr);  // no record: nothing
 }
 
+TEST_F(EngineContextTest, SizesAndIdentityAnswerWithAContextAfterTheAdvance) {
+  ASSERT_TRUE(init());
+  EngineSizes alone{}, with{};
+  engineCommand(nullptr, 0.0f, kCommandSizes, &alone);
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, kCommandSizes, &with);
+  EXPECT_EQ(with.contextSize, alone.contextSize);
+  EXPECT_EQ(with.preferenceSize, 6184);
+  EXPECT_EQ(ctx()->tickCount, 1);
+  PluginIdentity identity{};
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, kCommandIdentity, &identity);
+  EXPECT_STREQ(identity.name, "Mirabelune Visualizer - zavino -");
+  EXPECT_EQ(ctx()->tickCount, 2);
+  engineCommand(ctx(), ctx()->simTime + 0.0125f, 4, &identity);  // any other number: only the advance
+  EXPECT_EQ(ctx()->tickCount, 3);
+}
+
 TEST_F(EngineContextTest, AnInitialisedRecordIsNotChanged) {
   EngineBlock block;
   initPreferenceDefaults(block.record());
@@ -327,35 +343,65 @@ TEST_F(EngineContextTest, ResizeSetsTheViewportAndAnEmptySizeSkipsFrames) {
 
 // ---- The registry, the pool totals and the instances ----
 
-// The element requests of the registry table, with stand-in element sizes.
-void installRegistryRequests(int32_t editionRequest) {
+// The element requests of the registry table (the edition visual's as given), with stand-in
+// element sizes.
+void installRegistryRequests(const std::vector<ElementRequest>& editionRequests) {
   for (int32_t i = 0; i < kClassCount; ++i) {
     if (i == kEmptyClass) continue;
     RecordingOptions options;
     if (i >= 7 && i <= 15) options.requests = {{48, i == 10 ? 2000 : i == 11 ? 1000 : 500}};
     if (i == kStartupLogoClass) options.requests = {{40, 100}};
-    if (i == kEditionVisualClass && editionRequest > 0) options.requests = {{56, editionRequest}};
+    if (i == kEditionVisualClass) options.requests = editionRequests;
     installRecordingClass(i, options);
   }
 }
 
-TEST_F(EngineContextTest, PoolTotalsSumTheRequestsAndRecomputeFromZero) {
+TEST_F(EngineContextTest, PoolTotalsSumTheRequestsOfEveryEditionAndRecomputeFromZero) {
   struct Case {
-    int32_t editionRequest;
+    std::vector<ElementRequest> edition;
     int32_t count;
     int32_t size;
   };
-  for (const Case& k : {Case{0, 6600, 48}, Case{16000, 22600, 56}}) {
-    installRegistryRequests(k.editionRequest);
+  const Case cases[kEditionCount] = {
+      {{{56, 4000}}, 10600, 56},
+      {{{64, 8000}, {32, 400}}, 15000, 64},
+      {{}, 6600, 48},
+      {{{56, 16000}}, 22600, 56},
+      {{}, 6600, 48},
+      {{}, 6600, 48},
+      {{{56, 4000}}, 10600, 56},
+      {{}, 6600, 48},
+  };
+  for (int32_t e = 0; e < kEditionCount; ++e) {
+    setEditionIndex(e);
+    installRegistryRequests(cases[e].edition);
     computeElementPoolTotals();
     computeElementPoolTotals();
-    EXPECT_EQ(poolTotals.poolElementCount, k.count);
-    EXPECT_EQ(poolTotals.poolElementSize, k.size);
-    EXPECT_EQ(poolTotals.poolBytes, k.count * k.size);
+    EXPECT_EQ(poolTotals.poolElementCount, cases[e].count) << "edition " << e;
+    EXPECT_EQ(poolTotals.poolElementSize, cases[e].size) << "edition " << e;
+    EXPECT_EQ(poolTotals.poolBytes, cases[e].count * cases[e].size) << "edition " << e;
+    EngineSizes sizes{};
+    engineCommand(nullptr, 0.0f, kCommandSizes, &sizes);
+    EXPECT_EQ(static_cast<size_t>(sizes.contextSize),
+              sizeof(EngineContext) + static_cast<size_t>(cases[e].count * cases[e].size) + kRenderArenaSize);
   }
   sizeElementPool();
   sizeElementPool();
   EXPECT_EQ(poolTotals.poolElementCount, 0);  // no class of this build requests elements yet
+}
+
+// Elements hold a link word and are used in place as records: the pool's element size is at least
+// a pointer and a multiple of it, so every element stays aligned.
+TEST_F(EngineContextTest, PoolElementsStayPointerAligned) {
+  installRegistryRequests({{2, 10}});
+  for (int32_t i = 7; i <= 15; ++i) installRecordingClass(i);
+  RecordingOptions logo;
+  logo.requests = {{static_cast<int32_t>(sizeof(void*)) + 4, 3}};
+  installRecordingClass(kStartupLogoClass, logo);
+  computeElementPoolTotals();
+  EXPECT_EQ(poolTotals.poolElementCount, 13);
+  EXPECT_EQ(poolTotals.poolElementSize % static_cast<int32_t>(alignof(void*)), 0);
+  EXPECT_GE(poolTotals.poolElementSize, static_cast<int32_t>(sizeof(void*)) + 4);
 }
 
 TEST_F(EngineContextTest, InstancesGetTheirQuotasRightBehindThem) {

@@ -10,6 +10,9 @@
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/math_tables.h"
+#include "host/frame_buffer.h"
+#include "host/platform.h"
+#include "host/song_font.h"
 #include "tests/engine/settings_fixture.h"
 
 namespace mb::test {
@@ -175,6 +178,15 @@ TEST_F(SettingPolicyTest, TheSongPolicyRepicksAtEverySongAndNeverKeepsTheValue) 
   EXPECT_EQ(slot()->colourScheme, 2);
   EXPECT_EQ(ctx()->changed, 0);
 
+  // Only a timer or a song names a moment: 0 and 8 re-pick no fixed or random category.
+  slot()->colourPolicy = kPolicyFixed;
+  slot()->backgroundPolicy = kPolicyFixed;
+  const int32_t t = ctx()->currentColourScheme, b = ctx()->currentBackground;
+  switchSettings(ctx(), kPolicyFixed);
+  switchSettings(ctx(), kPolicyRandom);
+  EXPECT_EQ(ctx()->currentColourScheme, t);
+  EXPECT_EQ(ctx()->currentBackground, b);
+
   // A category whose maximum is 0 re-picks 0.
   setOsdRange(&ctx()->osdText, 2, 0);
   ctx()->currentEffect = 3;
@@ -327,20 +339,30 @@ TEST_F(ApplyTest, TheLogoAskedAgainWhileLeavingComesBack) {
 TEST_F(ApplyTest, TheSameStyleIsRestartedAndAPendingOneOnlyRearmsItsTimer) {
   start(allPoliciesFixed);
   const int32_t style = kFirstSongInfoClass + 5;
-  ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
   callLog().clear();
-  ticks(10);
-  const float stamp = ctx()->songInfoStamp;
+  // Pending (not yet promoted): only the timer is armed again, the request keeps its delay.
+  ASSERT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
+  ctx()->songInfoStamp = 0.5f;
   keys("M");
-  EXPECT_GT(ctx()->songInfoStamp, stamp);
-  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);  // promoted at the first tick, now Waiting
+  EXPECT_EQ(ctx()->songInfoStamp, ctx()->simTime);
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, entry(style));
+  EXPECT_EQ(layer(kSongInfoLayer).request.delay, 200);
+  // Waiting on the layer: it keeps waiting and will start with the current song.
+  ticks(10);
+  ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Waiting);
+  keys("M");
+  EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+  EXPECT_EQ(layer(kSongInfoLayer).fadeInMode, 0);
   EXPECT_EQ(modesOf(style), "");
+  // Shown: started again at once, with no cross-fade.
   ticks(300);
   ASSERT_EQ(layer(kSongInfoLayer).state, LayerState::Shown);
   callLog().clear();
   keys("M");
   EXPECT_EQ(modesOf(style), "0");
   EXPECT_EQ(layer(kSongInfoLayer).request.entry, nullptr);
+  ticks(2);
+  EXPECT_EQ(layer(kOutgoingSongInfoLayer).state, LayerState::Idle);
 }
 
 TEST_F(ApplyTest, EffectAndViewpointReachTheEditionVisual) {
@@ -387,6 +409,51 @@ TEST_F(ApplyTest, SelectionsOutsideTheirRangesQueueNothing) {
     EXPECT_EQ(layer(kBackgroundLayer).entry, entry(1));
     EXPECT_EQ(layer(kSongInfoLayer).entry, entry(kFirstSongInfoClass + 5));
   }
+}
+
+// Fonts as counted handles on a font device context that a small frame buffer provides.
+int gLiveFonts = 0;
+std::vector<std::string> gFaces;
+const FontServices kCountedFonts = {
+    [](DrawContext, int32_t) { return -64; },
+    [](DrawContext, const char* face, int32_t) -> PlatformFont {
+      gFaces.push_back(face);
+      return reinterpret_cast<PlatformFont>(static_cast<intptr_t>(++gLiveFonts));
+    },
+    [](int32_t, uint8_t, const char*) -> PlatformFont { return nullptr; },
+    [](DrawContext, PlatformFont) -> PlatformFont { return nullptr; },
+    [](PlatformFont) { --gLiveFonts; },
+    [](DrawContext, uint32_t, GlyphMetrics*, uint32_t, void*, const GlyphTransform*) { return kGlyphOutlineError; },
+};
+
+// The counted fonts and a frame buffer for one test, given back at its end.
+struct CountedFontScope {
+  CountedFontScope() { setFontServices(&kCountedFonts); }
+  ~CountedFontScope() {
+    releaseFrameBuffer();
+    setFontServices(nullptr);
+  }
+};
+
+TEST_F(ApplyTest, TheSongFontIsRebuiltFromTheStoredFaceAndTheSongShownAgain) {
+  CountedFontScope fonts;
+  char window = 0;
+  ASSERT_TRUE(createFrameBuffer(&window, DrawRect{0, 0, 4, 4}));
+  gLiveFonts = 0;
+  gFaces.clear();
+  start(allPoliciesFixed);
+  ASSERT_NE(ctx()->songFont, nullptr);
+  EXPECT_EQ(gLiveFonts, 1);  // the default face of the start, then the stored one in its place
+  ASSERT_EQ(gFaces.size(), 2u);
+  EXPECT_EQ(gFaces[1], getSongFontName(ctx()));
+  ticks(400);
+  callLog().clear();
+  setSongFontName(ctx(), "Other Face");
+  EXPECT_STREQ(ctx()->songFont->faceName, "Other Face");
+  EXPECT_EQ(gLiveFonts, 1);
+  EXPECT_EQ(modesOf(kFirstSongInfoClass + 5), "0");
+  engineFree(ctx());
+  EXPECT_EQ(gLiveFonts, 0);
 }
 
 }  // namespace

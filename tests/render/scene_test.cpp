@@ -236,6 +236,10 @@ TEST(SceneSetters, Normalize3GivesTheUnitVector) {
     EXPECT_NEAR(double(out[0]) * out[0] + double(out[1]) * out[1] + double(out[2]) * out[2], 1.0, 1e-6);
   }
   float out[3];
+  normalize3(out, 0, 0, 0);  // no direction: no light instead of not-a-number
+  EXPECT_EQ(out[0], 0.0f);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(out[2], 0.0f);
   normalize3(out, 3, 4, 0);
   EXPECT_EQ(out[0], 0.6f);
   EXPECT_EQ(out[1], 0.8f);
