@@ -162,7 +162,7 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
   if (code == msg::kInit) return createState(static_cast<PlayerStateInitMessage*>(message));
   if (code == msg::kCleanup) {
     if (state) {
-      if (state->visible || state->engineContext) hide(*state);
+      hide(*state);  // whatever is still shown or held goes before the state
       freeGlobalBlock(state);
     }
     return kStatusOk;

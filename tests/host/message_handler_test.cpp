@@ -386,6 +386,14 @@ TEST_F(HandlerTest, SetWindowKeepsTheEngine) {
   EXPECT_EQ(platform.lastWindowContextOwner, &otherToken);
 }
 
+// What 'swin' makes while hidden goes with the state (the fixture checks that nothing is left).
+TEST_F(HandlerTest, SetWindowWhileHiddenIsReleasedAtCleanup) {
+  PlayerWindowMessage message = {window, 0, 0, 100, 100};
+  EXPECT_EQ(send(msg::kSetWindow, &message), 0);
+  EXPECT_EQ(platform.liveWindowContexts, 1);
+  EXPECT_EQ(engine.calls.back().context, nullptr);
+}
+
 TEST_F(HandlerTest, ZeroSizeRectangle) {
   EXPECT_EQ(show(10, 10, 10, 10), 0);
   EXPECT_EQ(currentFrameSurface().pixels, nullptr);
