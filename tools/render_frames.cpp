@@ -4,6 +4,7 @@
 // that window is what is saved, top row first.
 //
 //   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
+//   render_frames --edition 0 --key 1:B03 --key 200:B05 --ticks 260 --out frames/
 //   render_frames --scene star --ticks 40 --size 200x150 --out frames/   (--scene all: every scene)
 //   render_frames --list
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_levels.h"
@@ -40,12 +42,14 @@ struct Options {
   int height = 240;
   int zoom = 1;  // each pixel saved as zoom x zoom pixels, to look at edges closely
   std::string out = ".";
+  std::vector<std::pair<int, std::string>> keys;  // (tick, keys typed at that tick), editions only
 };
 
 void usage() {
   std::fprintf(
       stderr,
-      "usage: render_frames (--edition N | --scene NAME) [--ticks T] [--every K] [--size WxH] [--zoom Z] [--out DIR]\n"
+      "usage: render_frames (--edition N [--key TICK:KEYS]... | --scene NAME) [--ticks T] [--every K] [--size WxH]\n"
+      "                     [--zoom Z] [--out DIR]\n"
       "       render_frames --list\n");
 }
 
@@ -127,6 +131,10 @@ int runEdition(const Options& o) {
   int status = 0;
   for (int tick = 1; tick <= o.ticks && status == 0; ++tick) {
     const float now = static_cast<float>(tick * 0.025);
+    for (const auto& [at, typed] : o.keys) {
+      if (at != tick) continue;
+      for (const char key : typed) mb::engineKey(context, now, static_cast<uint16_t>(static_cast<unsigned char>(key)));
+    }
     mb::SpectrumFrame spectrum;
     scriptedSpectrum(tick, &spectrum);
     mb::engineCommand(context, now, mb::kCommandSpectrum, &spectrum);
@@ -193,6 +201,13 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--zoom") {
       o.zoom = std::atoi(value);
+    } else if (a == "--key") {
+      int at = 0, used = 0;
+      if (std::sscanf(value, "%d:%n", &at, &used) != 1 || used == 0 || at < 1) {
+        usage();
+        return 2;
+      }
+      o.keys.emplace_back(at, value + used);
     } else if (a == "--out") {
       o.out = value;
     } else {
