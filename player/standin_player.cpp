@@ -360,7 +360,7 @@ void putCounted(uint8_t (&field)[256], const char* text) {
 
 class Session {
  public:
-  Session(PluginHandler handler, const Options& options) : handler_(handler), options_(options) {}
+  explicit Session(PluginHandler handler) : handler_(handler) {}
 
   int32_t send(uint32_t code, void* message) {
     const int32_t answer = handler_(code, message, state_);
@@ -431,7 +431,6 @@ class Session {
 
  private:
   PluginHandler handler_;
-  const Options& options_;
   void* state_ = nullptr;
   int trackNumber_ = 0;
 };
@@ -602,9 +601,11 @@ int main(int argc, char** argv) {
   if (initAnswer != 0) fail("'init' at the entry point did not answer the player's 0");
   printRegistration(registration, options);
   if (!registration.handler) return 1;
-  std::printf("answer main 'show' = %d\n", pluginMain(msg::kShow, nullptr));
+  const int32_t otherAnswer = pluginMain(msg::kShow, nullptr);
+  std::printf("answer main 'show' = %d\n", otherAnswer);
+  if (otherAnswer != -4) fail("a code other than 'init' and 'clr ' at the entry point did not answer -4");
 
-  Session session(registration.handler, options);
+  Session session(registration.handler);
   if (!session.init()) return 1;
   if (options.edgeCases) {
     if (session.send(msg::kIdle, nullptr) != 0) fail("'null' before 'show'");
