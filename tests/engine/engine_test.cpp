@@ -3,7 +3,9 @@
 #include "engine/engine.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/settings.h"
 #include "engine/text.h"
@@ -464,10 +466,12 @@ TEST_F(EngineContextTest, ModesAndVariantsOutsideTheClassRangeArriveAsZero) {
 }
 
 TEST_F(EngineContextTest, RegistryIgnoresIndicesOutsideTheTable) {
-  registerVisualClass(-1, classRegistry[0]);
-  registerVisualClass(kClassCount, classRegistry[0]);
   registerVisualClasses();
-  for (const VisualClass* c : classRegistry) EXPECT_EQ(c, nullptr);  // no class is built into this build yet
+  const std::vector<const VisualClass*> built(std::begin(classRegistry), std::end(classRegistry));
+  const VisualClass stray{};
+  registerVisualClass(-1, &stray);
+  registerVisualClass(kClassCount, &stray);
+  EXPECT_EQ(std::vector<const VisualClass*>(std::begin(classRegistry), std::end(classRegistry)), built);
 }
 
 }  // namespace
