@@ -581,7 +581,14 @@ int main(int argc, char** argv) {
   } else {
     std::printf("render data: the built-in signal\n");
   }
-  if (!options.captureDir.empty()) CreateDirectoryA(options.captureDir.c_str(), nullptr);
+  if (!options.captureDir.empty()) {
+    // Every missing folder of the path, parents first.
+    for (size_t at = 1; at <= options.captureDir.size(); ++at) {
+      if (at == options.captureDir.size() || options.captureDir[at] == '/' || options.captureDir[at] == '\\') {
+        CreateDirectoryA(options.captureDir.substr(0, at).c_str(), nullptr);
+      }
+    }
+  }
 
   HMODULE library = LoadLibraryA(options.plugin.c_str());
   if (!library) {
@@ -687,8 +694,8 @@ int main(int argc, char** argv) {
     printStoredValue(("with a " + corruption + " value").c_str(), readStoredValue());
     Seen lit;
     if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
-    play(session, window, options, data, played, 20, options.width, options.height, captures, lit);
-    played += 20;
+    play(session, window, options, data, played, options.frames, options.width, options.height, captures, lit);
+    played += options.frames;
     session.send(msg::kHide, nullptr);
     const StoredValue after = readStoredValue();
     printStoredValue(("after hiding over a " + corruption + " value").c_str(), after);
