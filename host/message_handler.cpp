@@ -29,6 +29,7 @@ void clearTrackTexts(VisualizerState& state) {
 // Fetches and clears the engine's changed flag; saves the record when it was set. A failed save
 // sets the flag again so that the next save point tries once more.
 void saveWhenChanged(VisualizerState& state) {
+  if (!state.engineContext) return;  // e.g. hidden while the modal dialog ran
   uint8_t changed = 0;
   engine().command(state.engineContext, getCurrentSeconds(), kCommandChangedFlag, &changed);
   if (changed && !savePreferences(state.preferences, state.preferenceSize)) state.engineContext->changed = 1;

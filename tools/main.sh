@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 editions=(welkan quorim zavino dumeri prael taselo brelty novik)
 edition=2
-seconds=4
+seconds=6
 input=
 while [ $# -gt 0 ]; do
   case "$1" in

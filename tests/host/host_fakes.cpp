@@ -165,6 +165,7 @@ void sizePool() { record("sizePool", nullptr, 0); }
 int32_t dialog(void*, WindowHandle, EngineContext* context) {
   record("dialog", context, 0);
   if (gEngine->changedByDialog) context->changed = 1;
+  if (gEngine->duringDialog) gEngine->duringDialog();
   return 1;
 }
 

@@ -303,6 +303,17 @@ TEST_F(HandlerTest, AFailedSaveIsTriedAgain) {
   EXPECT_EQ(platform.writes, 1);
 }
 
+// The modal dialog lets the player's messages through; a 'hide' among them ends the engine, and
+// the dialog's return finds none to save.
+TEST_F(HandlerTest, HiddenWhileTheDialogRuns) {
+  ASSERT_EQ(show(), 0);
+  engine.changedByDialog = 1;
+  engine.duringDialog = [this] { EXPECT_EQ(send(msg::kHide), 0); };
+  EXPECT_EQ(send(msg::kConfigure), 0);
+  EXPECT_EQ(state->engineContext, nullptr);
+  EXPECT_EQ(platform.writes, 1);  // saved once, by the 'hide'
+}
+
 TEST_F(HandlerTest, ConfigureWithoutEngineOpensNothing) {
   EXPECT_EQ(send(msg::kConfigure), 0);
   EXPECT_EQ(engine.count("dialog"), 0);
