@@ -72,6 +72,38 @@ TEST_F(RasterEdgesTest, BandWeightsPerSampleStep) {
   }
 }
 
+// A sloped edge through a whole frame at each sample step in use: the bands each output row takes
+// and where the edge stands after them (it is stepped once per band after its first).
+TEST_F(RasterEdgesTest, EdgeSteppingPerSampleStep) {
+  struct Case {
+    float step;
+    int32_t bandsTaken[6];  // after output rows 0 to 5
+  };
+  const Case cases[] = {
+      {0.25f, {4, 8, 12, 16, 20, 24}}, {0.5f, {2, 4, 6, 8, 10, 12}}, {0.8f, {2, 3, 4, 5, 7, 8}},
+      {1.0f, {1, 2, 3, 4, 5, 6}},      {2.0f, {1, 1, 2, 2, 3, 3}},   {3.0f, {1, 1, 1, 2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    beginRenderFrame();
+    RenderLayer* layer = makeLayer(c.step);
+    RasterPolygon* p = polygon(0.0f, 1.0f, 1.0f, 1.0f);
+    RasterEdge* e = edge(layer, kEdgeALeft, p, nullptr, 0, layer->bandCount, 64.0f, 16.0f);
+    edge(layer, kEdgeARight, p, nullptr, 0, layer->bandCount, 2560.0f);
+    startRaster();
+    for (int row = 0; row < 6; ++row) {
+      const SpanRecord* list = rasterRow();
+      const int32_t taken = static_cast<int32_t>(layer->bandCursor - layer->bandEvents);
+      EXPECT_EQ(taken, c.bandsTaken[row]) << "step " << c.step << " row " << row;
+      EXPECT_EQ(e->x, 64.0f + 16.0f * static_cast<float>(taken - 1)) << "step " << c.step << " row " << row;
+      EXPECT_EQ(e->xBits, kLeftBorderBits + 64 + 16 * (taken - 1));
+      // Whatever the bands, the row stays tiled from border to border.
+      int32_t total = 0;
+      for (const auto& piece : pieces(list)) total += piece.length;
+      EXPECT_EQ(total, 2560);
+    }
+  }
+}
+
 // Each stepping class moves what it should, once per band, from the band after an edge's first.
 TEST_F(RasterEdgesTest, SteppingClasses) {
   struct Case {

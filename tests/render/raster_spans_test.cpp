@@ -393,3 +393,30 @@ TEST_F(OutlineRowTest, FarAndNonFiniteEdgesStillTileTheRow) {
 
 }  // namespace
 }  // namespace mb
+
+namespace mb {
+namespace {
+
+// With the span pool used up, rows lose detail but nothing is written outside the arena and every
+// list stays terminated.
+TEST_F(OutlineRowTest, ExhaustedSpanPool) {
+  RenderLayer* layer = makeLayer(0.5f);
+  RasterPolygon* a = polygon(0.0f, 1.0f, 0.0f, 0.0f);
+  outlineEdge(layer, kEdgeOutlineLeft, a, 2.0f);
+  outlineEdge(layer, kEdgeOutlineRight, a, 6.0f);
+  startRaster();
+  SpanRecord* row = emptyRow();
+  int32_t spare = 0;
+  while (allocSpan()) ++spare;
+  EXPECT_GT(spare, 0);
+  EXPECT_FALSE(reserveSpans(1));
+  for (int i = 0; i < 3; ++i) {
+    rasterLayerRow(layer, row);
+    int32_t total = 0;
+    for (const auto& p : pieces(row)) total += p.length;
+    EXPECT_LE(total, 2560);
+  }
+}
+
+}  // namespace
+}  // namespace mb
