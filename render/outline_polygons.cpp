@@ -9,9 +9,10 @@ namespace mb {
 
 namespace {
 
-// Pending pieces of one curve: at most 9 wait when a piece is tested, and a split pushes two.
-constexpr int kCurveStackSize = 10;
+// Pending pieces of one curve: a piece is tested only while fewer than 9 wait, and a split pushes
+// two, so the stack reaches 10 entries.
 constexpr int kMaxWaitingForTest = 9;
+constexpr int kCurveStackSize = kMaxWaitingForTest + 1;
 constexpr float kFlatnessLimit = 1.5f;  // squared distance (pixels, sample rows) of control to chord
 
 struct CurvePiece {
@@ -82,7 +83,8 @@ class OutlineEmitter {
           mid->startEdges = mid->endEdges = nullptr;
           mid->unionLink = nullptr;
           stack[waiting++] = CurvePiece{piece.start, mid, leftX, leftY};
-          piece = CurvePiece{mid, piece.end, rightX, rightY};  // pushed and popped at once
+          stack[waiting++] = CurvePiece{mid, piece.end, rightX, rightY};
+          piece = stack[--waiting];
           continue;
         }
       }

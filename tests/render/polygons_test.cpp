@@ -156,6 +156,63 @@ TEST_F(PolygonsTest, TurnedBoxShowsThreeFaces) {
   EXPECT_EQ(row.back().colour[0], 1.0f);
 }
 
+// One row per row of the mesh edge-code table: a single edge running down the screen, with the
+// face on its right (faceA, seen first) and on its left (faceB) absent, front or back.
+TEST_F(PolygonsTest, MeshEdgeCodeTable) {
+  enum Side { kAbsent, kFront, kBack };
+  struct Case {
+    Side first, second;
+    int32_t code;
+    bool aIsFirst;
+    bool hasB;
+  };
+  const Case cases[] = {
+      {kAbsent, kFront, kEdgeALeft, false, false},    {kAbsent, kBack, kEdgeARight, false, false},
+      {kBack, kAbsent, kEdgeALeft, true, false},      {kFront, kAbsent, kEdgeARight, true, false},
+      {kBack, kFront, kEdgeALeftBLeft, false, true},  {kBack, kBack, kEdgeARightBLeft, false, true},
+      {kFront, kFront, kEdgeARightBLeft, true, true}, {kFront, kBack, kEdgeARightBRight, true, true},
+  };
+  for (bool smooth : {false, true}) {
+    for (bool runsDown : {true, false}) {
+      for (const Case& c : cases) {
+        MeshGeometry* mesh = newMeshGeometry(root_, 2, 1, 2, 2);
+        mesh->vertices[0].y = runsDown ? 10.0f : -10.0f;
+        mesh->vertices[1].y = runsDown ? -10.0f : 10.0f;
+        auto faceFor = [&](Side side, int32_t face) {
+          if (side == kAbsent) return -1;
+          mesh->faces[face].planeIndex = face;
+          mesh->faces[face].materialIndex = face;
+          mesh->planes[face].normalZ = side == kFront ? -1.0f : 1.0f;
+          return face;
+        };
+        // The face seen first is faceA's when the edge runs down, faceB's when it runs up.
+        const int32_t firstFace = faceFor(c.first, 0);
+        const int32_t secondFace = faceFor(c.second, 1);
+        mesh->edges[0] = MeshEdge{0, 1, runsDown ? firstFace : secondFace, runsDown ? secondFace : firstFace};
+        draw((smooth ? kShapeSmoothMesh : kShapeFlatMesh) | kShapeTwoSided, mesh);
+        const auto all = edges();
+        ASSERT_EQ(all.size(), 1u);
+        RasterEdge* e = all[0];
+        EXPECT_EQ(e->code, c.code + (smooth ? kEdgeColourOffset : 0)) << c.first << c.second;
+        RasterPolygon* a = e->polygonA;
+        RasterPolygon* b = e->polygonB;
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(b != nullptr, c.hasB);
+        EXPECT_EQ(a->facing > 0.0f, (c.aIsFirst ? c.first : c.second) == kFront);
+        if (b) {
+          EXPECT_EQ(b->facing > 0.0f, (c.aIsFirst ? c.second : c.first) == kFront);
+        }
+        if (!smooth) {  // face i has material i: the colour tells which face a polygon is
+          EXPECT_FLOAT_EQ(a->colour[1], c.aIsFirst ? 0.125f : 0.25f);
+          if (b) {
+            EXPECT_FLOAT_EQ(b->colour[1], c.aIsFirst ? 0.25f : 0.125f);
+          }
+        }
+      }
+    }
+  }
+}
+
 // A one-sided square seen from behind draws nothing; two-sided, it is drawn with the codes
 // mirrored, so that it still opens at its left edge on the screen.
 TEST_F(PolygonsTest, BackFacesOnlyWhenTwoSided) {
