@@ -58,6 +58,16 @@ FrameSurface currentFrameSurface();
 bool bindFrameTarget();
 const FrameTarget& frameTarget();
 
+// The pixel writers the FrameTarget publishes. Each writes blue, green, red at destination,
+// destination + 3, ... and never reads the destination.
+void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours);  // colours[0] towards colours[1]
+void writeSolidSpan(uint8_t* destination, int32_t n, const BiasedRgb* colour);
+void writePixel(uint8_t* destination, const BiasedRgb* colour);
+
+// The 16-bit level (8.8 fixed point) a biased channel carries: 0 below 2^31, the float's low 16
+// bits up to 2^31 + 2^24, 0xFFFF above (and for any negative float or NaN). The byte is level >> 8.
+uint32_t biasedLevel(float channel);
+
 // Makes the bitmap for the rectangle and takes the window and rectangle for presenting. The same
 // size keeps the bitmap and its picture; a new size makes a new black one. True when a bitmap of the
 // rectangle's size exists afterwards. A failure leaves no bitmap, and the next call tries again.

@@ -1,0 +1,214 @@
+// Renders frames to PNG files, natively, with the stand-in host: either the engine of one edition
+// fed a scripted spectrum (--edition), or one of the renderer's test scenes (--scene). Frames are
+// presented into a stand-in window exactly as the plug-in presents them into the player's, and
+// that window is what is saved, top row first.
+//
+//   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
+//   render_frames --scene star --ticks 40 --size 200x150 --out frames/
+//   render_frames --list
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/audio_levels.h"
+#include "engine/context.h"
+#include "engine/engine.h"
+#include "engine/math_tables.h"
+#include "engine/text.h"
+#include "engine/visual_class.h"
+#include "host/frame_buffer.h"
+#include "host/platform.h"
+#include "host/preference_store.h"
+#include "host/standin/standin_window.h"
+#include "render/arena.h"
+#include "render/renderer.h"
+#include "tests/render/test_scenes.h"
+
+namespace {
+
+struct Options {
+  int edition = -1;
+  std::string scene;
+  int ticks = 1;
+  int every = 1;  // write every n-th frame
+  int width = 320;
+  int height = 240;
+  int zoom = 1;  // each pixel saved as zoom x zoom pixels, to look at edges closely
+  std::string out = ".";
+};
+
+void usage() {
+  std::fprintf(
+      stderr,
+      "usage: render_frames (--edition N | --scene NAME) [--ticks T] [--every K] [--size WxH] [--zoom Z] [--out DIR]\n"
+      "       render_frames --list\n");
+}
+
+bool writePng(const std::string& path, const mb::StandinWindow& window, int zoom) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(window.width * zoom), static_cast<png_uint_32>(window.height * zoom),
+               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<size_t>(window.width) * zoom * 3);
+  for (int32_t y = 0; y < window.height; ++y) {
+    const uint8_t* from = window.rgb.data() + static_cast<size_t>(y) * window.width * 3;
+    for (int32_t x = 0; x < window.width * zoom; ++x) std::memcpy(&row[x * 3u], from + (x / zoom) * 3, 3);
+    for (int k = 0; k < zoom; ++k) png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+std::string framePath(const Options& o, const char* stem, int tick) {
+  char name[128];
+  std::snprintf(name, sizeof name, "/%s-%05d.png", stem, tick);
+  return o.out + name;
+}
+
+// A scripted spectrum: a beat every half second in the low bands, a slow sweep across the middle
+// and a little shimmer at the top, the right channel a step behind the left.
+void scriptedSpectrum(int tick, mb::SpectrumFrame* frame) {
+  for (int channel = 0; channel < 2; ++channel) {
+    const double t = (tick - 2 * channel) * 0.025;
+    const double beat = std::exp(-8.0 * std::fmod(t < 0 ? 0 : t, 0.5));
+    const double sweep = 40.0 + 30.0 * std::sin(t * 0.7);
+    for (int i = 0; i < mb::kSpectrumValues; ++i) {
+      double v = 0.0;
+      if (i < 12) v += 230.0 * beat;
+      v += 150.0 * std::exp(-((i - sweep) * (i - sweep)) / 60.0);
+      v += 25.0 * (0.5 + 0.5 * std::sin(i * 0.9 + t * 13.0)) * (i > 150);
+      frame->channel[channel][i] = static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
+    }
+  }
+}
+
+int runEdition(const Options& o) {
+  if (o.edition < 0 || o.edition > 7) {
+    std::fprintf(stderr, "edition must be 0 to 7\n");
+    return 2;
+  }
+  mb::setEditionIndex(o.edition);
+  mb::sizeElementPool();
+  mb::EngineSizes sizes = {};
+  mb::engineCommand(nullptr, 0.0f, mb::kCommandSizes, &sizes);
+  const uint32_t contextSize = static_cast<uint32_t>(sizes.contextSize);
+  void* block = mb::allocateGlobalBlock(contextSize + static_cast<uint32_t>(sizes.preferenceSize));
+  if (!block) return 1;
+  auto* context = static_cast<mb::EngineContext*>(block);
+  auto* record = reinterpret_cast<mb::PreferenceRecord*>(static_cast<uint8_t*>(block) + contextSize);
+  mb::loadPreferences(record, static_cast<uint32_t>(sizes.preferenceSize));
+
+  mb::StandinWindow window(o.width, o.height);
+  mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height});
+  if (!mb::engineInit(context, record, 0.0f, 1)) {
+    std::fprintf(stderr, "engineInit failed\n");
+    mb::releaseFrameBuffer();
+    mb::freeGlobalBlock(block);
+    return 1;
+  }
+  mb::engineResize(context, 0.0f, o.width, o.height);
+  char stem[32];
+  std::snprintf(stem, sizeof stem, "edition%d", o.edition);
+  int status = 0;
+  for (int tick = 1; tick <= o.ticks && status == 0; ++tick) {
+    const float now = static_cast<float>(tick * 0.025);
+    mb::SpectrumFrame spectrum;
+    scriptedSpectrum(tick, &spectrum);
+    mb::engineCommand(context, now, mb::kCommandSpectrum, &spectrum);
+    mb::engineRender(context, now);
+    if (tick % o.every == 0 && !writePng(framePath(o, stem, tick), window, o.zoom)) status = 1;
+  }
+  mb::engineFree(context);
+  mb::releaseFrameBuffer();
+  mb::freeGlobalBlock(block);
+  return status;
+}
+
+int runScene(const Options& o) {
+  const mb::test::TestScene* scene = mb::test::findTestScene(o.scene.c_str());
+  if (!scene) {
+    std::fprintf(stderr, "no scene '%s' (--list shows them)\n", o.scene.c_str());
+    return 2;
+  }
+  mb::initMathTables(1);
+  std::vector<unsigned char> arena(mb::kRenderArenaSize);
+  mb::initRenderer(arena.data(), arena.size());
+  mb::setViewport(static_cast<float>(100.0 / o.width), static_cast<float>(75.0 / o.height), o.width, o.height);
+  mb::StandinWindow window(o.width, o.height);
+  if (!mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height})) return 1;
+  int status = 0;
+  for (int tick = 0; tick < o.ticks && status == 0; ++tick) {
+    mb::AllocNode* container = mb::allocNodeCreate();
+    if (!container || !mb::test::renderTestScene(*scene, container, tick)) status = 1;
+    if (status == 0) {
+      mb::composeFrame();
+      if (tick % o.every == 0 && !writePng(framePath(o, scene->name, tick), window, o.zoom)) status = 1;
+    }
+    if (container) mb::allocNodeFree(container);
+  }
+  mb::releaseFrameBuffer();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--list") {
+      int32_t count = 0;
+      const mb::test::TestScene* scenes = mb::test::testScenes(&count);
+      for (int32_t k = 0; k < count; ++k) std::printf("%-10s %s\n", scenes[k].name, scenes[k].what);
+      return 0;
+    }
+    if (!value) {
+      usage();
+      return 2;
+    }
+    ++i;
+    if (a == "--edition") {
+      o.edition = std::atoi(value);
+    } else if (a == "--scene") {
+      o.scene = value;
+    } else if (a == "--ticks") {
+      o.ticks = std::atoi(value);
+    } else if (a == "--every") {
+      o.every = std::atoi(value);
+    } else if (a == "--size") {
+      if (std::sscanf(value, "%dx%d", &o.width, &o.height) != 2) {
+        usage();
+        return 2;
+      }
+    } else if (a == "--zoom") {
+      o.zoom = std::atoi(value);
+    } else if (a == "--out") {
+      o.out = value;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if ((o.edition < 0) == o.scene.empty() || o.ticks < 1 || o.every < 1 || o.zoom < 1 || o.zoom > 16 || o.width < 1 ||
+      o.height < 1 || o.width > 8192 || o.height > 8192) {
+    usage();
+    return 2;
+  }
+  return o.scene.empty() ? runEdition(o) : runScene(o);
+}
