@@ -1,0 +1,691 @@
+// The stand-in player: a Windows program that loads one visualizer plug-in library and plays the
+// media player's part. It registers the plug-in through its own callback, creates the plug-in
+// state, shows it in a window of its own, feeds render data at a steady rate with idle calls in
+// between, sends track, stream and key messages, resizes the window, hides and cleans up. It can
+// capture the window's pixels to BMP files and a contact sheet, and prints what it saw.
+//
+// Exit status 0 when every check passed, 1 when one failed, 2 on a usage error.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/player_records.h"
+
+namespace {
+
+using mb::PlayerProc;
+using mb::PluginHandler;
+namespace msg = mb::msg;
+
+using PluginMain = int32_t(__cdecl*)(uint32_t code, void* record);
+
+const char* const kPreferenceKey = "Software\\Korvex\\Mirabelune3";
+const char* const kPreferenceValue = "Preference";
+constexpr uint32_t kRecordSize = 6184;
+constexpr uint32_t kUntouchedByte = 40 + 384 * 15 + 308;  // in a slot no edition uses
+constexpr int kFramePeriodMs = 25;
+
+struct Options {
+  std::string plugin;
+  std::string renderData;    // file of 1024-byte frames (2 x 512 spectrum values); none: synthetic
+  std::string captureDir;    // BMP files of captured frames
+  std::string contactSheet;  // one BMP of the captured frames side by side
+  std::string expectName;
+  std::string registry = "keep";  // keep, clear, wrong-size, wrong-type, random
+  int frames = 120;
+  int captureEvery = 20;
+  int width = 320;
+  int height = 240;
+  bool requirePicture = false;
+  bool edgeCases = false;
+  bool reshow = false;
+  std::vector<std::string> corruptions;  // stored values to show over after the first session
+  bool visible = false;
+};
+
+int gFailures = 0;
+
+void fail(const std::string& what) {
+  std::printf("FAIL: %s\n", what.c_str());
+  ++gFailures;
+}
+
+std::string codeText(uint32_t code) {
+  char text[5] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+                  static_cast<char>(code), 0};
+  return text;
+}
+
+// What the player keeps of the registration.
+struct Registration {
+  int messages = 0;
+  uint8_t bytes[sizeof(mb::VisualPluginRegistration)] = {};
+  PluginHandler handler = nullptr;
+  void* refCon = nullptr;
+};
+
+int32_t __cdecl playerProc(void* cookie, uint32_t code, void* message) {
+  auto* registration = static_cast<Registration*>(cookie);
+  if (code != msg::kRegister || !message) return -4;
+  ++registration->messages;
+  std::memcpy(registration->bytes, message, sizeof registration->bytes);
+  const auto* record = static_cast<const mb::VisualPluginRegistration*>(message);
+  registration->handler = reinterpret_cast<PluginHandler>(static_cast<uintptr_t>(record->handler));
+  registration->refCon = reinterpret_cast<void*>(static_cast<uintptr_t>(record->handlerRefCon));
+  return 0;
+}
+
+// --- registry -------------------------------------------------------------------------------
+
+struct StoredValue {
+  bool present = false;
+  DWORD type = 0;
+  std::vector<uint8_t> bytes;
+};
+
+StoredValue readStoredValue() {
+  StoredValue value;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferenceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, kPreferenceValue, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+    value.bytes.resize(size);
+    if (RegQueryValueExA(key, kPreferenceValue, nullptr, &value.type, value.bytes.data(), &size) == ERROR_SUCCESS) {
+      value.present = true;
+      value.bytes.resize(size);
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+bool writeStoredValue(DWORD type, const std::vector<uint8_t>& bytes) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kPreferenceKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const bool ok =
+      RegSetValueExA(key, kPreferenceValue, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok;
+}
+
+void clearStoredValue() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferenceKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  RegDeleteValueA(key, kPreferenceValue);
+  RegCloseKey(key);
+}
+
+// A stored record the engine accepted: binary, the record's size, with its magic word "MRBL".
+bool isValidRecord(const StoredValue& value) {
+  return value.present && value.type == REG_BINARY && value.bytes.size() == kRecordSize && value.bytes[0] == 'L' &&
+         value.bytes[1] == 'B' && value.bytes[2] == 'R' && value.bytes[3] == 'M';
+}
+
+void printStoredValue(const char* when, const StoredValue& value) {
+  if (!value.present) {
+    std::printf("registry %s: no value\n", when);
+    return;
+  }
+  std::printf("registry %s: type %lu, %u bytes, %s\n", when, static_cast<unsigned long>(value.type),
+              static_cast<unsigned>(value.bytes.size()), isValidRecord(value) ? "a valid record" : "not a record");
+}
+
+bool prepareRegistry(const std::string& mode) {
+  if (mode == "keep") return true;
+  clearStoredValue();
+  if (mode == "clear") return true;
+  if (mode == "wrong-size") return writeStoredValue(REG_BINARY, std::vector<uint8_t>(100, 0x41));
+  if (mode == "wrong-type") {
+    std::vector<uint8_t> text(kRecordSize, 'x');
+    text.back() = 0;
+    return writeStoredValue(REG_SZ, text);
+  }
+  if (mode == "random") {
+    std::vector<uint8_t> bytes(kRecordSize);
+    uint32_t x = 0x12345678u;
+    for (uint8_t& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<uint8_t>(x >> 24);
+    }
+    return writeStoredValue(REG_BINARY, bytes);
+  }
+  std::printf("unknown registry mode %s\n", mode.c_str());
+  return false;
+}
+
+// --- render data ----------------------------------------------------------------------------
+
+// Frames of 2 x 512 spectrum values.
+std::vector<uint8_t> loadRenderData(const std::string& path) {
+  std::vector<uint8_t> data;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return data;
+  uint8_t chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(file);
+  data.resize(data.size() / 1024 * 1024);
+  return data;
+}
+
+// The built-in signal: a beat every half second over a slowly moving pair of tones.
+void syntheticFrame(int frame, uint8_t (&spectrum)[2][512]) {
+  const int beat = frame % 20;
+  const int toneA = 20 + (frame * 3) % 200;
+  const int toneB = 60 + (frame * 5) % 180;
+  for (int channel = 0; channel < 2; ++channel) {
+    for (int i = 0; i < 512; ++i) {
+      int level = 0;
+      if (i < 24) level += 220 - beat * 10 - i * 2;  // the beat in the low bands
+      const int da = i - toneA - channel * 4;
+      const int db = i - toneB;
+      if (da > -6 && da < 6) level += 180 - da * da * 5;
+      if (db > -4 && db < 4) level += 140 - db * db * 8;
+      level += (i * 7 + frame * 13) % 23;  // a little noise
+      spectrum[channel][i] = static_cast<uint8_t>(level < 0 ? 0 : (level > 255 ? 255 : level));
+    }
+  }
+}
+
+// --- window and capture ---------------------------------------------------------------------
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    ValidateRect(window, nullptr);  // the plug-in draws; nothing to paint here
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND createPlayerWindow(int width, int height, bool visible) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "MirabeluneStandinPlayer";
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  RegisterClassA(&windowClass);
+  RECT frame = {0, 0, width, height};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  HWND window =
+      CreateWindowA("MirabeluneStandinPlayer", "Stand-in player", WS_OVERLAPPEDWINDOW, 40, 40, frame.right - frame.left,
+                    frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (window) {
+    ShowWindow(window, visible ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+  }
+  return window;
+}
+
+void resizeClient(HWND window, int width, int height) {
+  RECT frame = {0, 0, width, height};
+  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void pumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// A picture read back from the window's client area, top row first, BGR.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgr;
+};
+
+Picture captureClient(HWND window, int width, int height) {
+  Picture picture;
+  HDC windowDC = GetDC(window);
+  HDC memory = CreateCompatibleDC(windowDC);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    const int stride = (width * 3 + 3) & ~3;
+    picture.width = width;
+    picture.height = height;
+    picture.bgr.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&picture.bgr[static_cast<size_t>(y) * width * 3], static_cast<uint8_t*>(bits) + y * stride,
+                  static_cast<size_t>(width) * 3);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(window, windowDC);
+  return picture;
+}
+
+int nonBlackPixels(const Picture& picture) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
+    count += (picture.bgr[i] | picture.bgr[i + 1] | picture.bgr[i + 2]) != 0;
+  }
+  return count;
+}
+
+bool writeBmp(const std::string& path, const Picture& picture) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const int stride = (picture.width * 3 + 3) & ~3;
+  const uint32_t imageSize = static_cast<uint32_t>(stride) * picture.height;
+  uint8_t header[54] = {'B', 'M'};
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(2, 54 + imageSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(picture.width));
+  put32(22, static_cast<uint32_t>(picture.height));
+  header[26] = 1;
+  header[28] = 24;
+  put32(34, imageSize);
+  std::fwrite(header, 1, sizeof header, file);
+  std::vector<uint8_t> row(stride, 0);
+  for (int y = picture.height - 1; y >= 0; --y) {  // bottom-up
+    std::memcpy(row.data(), &picture.bgr[static_cast<size_t>(y) * picture.width * 3],
+                static_cast<size_t>(picture.width) * 3);
+    std::fwrite(row.data(), 1, row.size(), file);
+  }
+  return std::fclose(file) == 0;
+}
+
+// The captured frames in rows of four, each scaled to half size.
+Picture contactSheet(const std::vector<Picture>& pictures) {
+  Picture sheet;
+  if (pictures.empty()) return sheet;
+  const int cellWidth = pictures[0].width / 2;
+  const int cellHeight = pictures[0].height / 2;
+  const int columns = 4;
+  const int rows = (static_cast<int>(pictures.size()) + columns - 1) / columns;
+  const int gap = 4;
+  sheet.width = columns * (cellWidth + gap) + gap;
+  sheet.height = rows * (cellHeight + gap) + gap;
+  sheet.bgr.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 0x40);
+  for (size_t n = 0; n < pictures.size(); ++n) {
+    const Picture& p = pictures[n];
+    const int ox = gap + static_cast<int>(n % columns) * (cellWidth + gap);
+    const int oy = gap + static_cast<int>(n / columns) * (cellHeight + gap);
+    for (int y = 0; y < cellHeight && 2 * y < p.height; ++y) {
+      for (int x = 0; x < cellWidth && 2 * x < p.width; ++x) {
+        const uint8_t* from = &p.bgr[(static_cast<size_t>(2 * y) * p.width + 2 * x) * 3];
+        uint8_t* to = &sheet.bgr[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 3];
+        std::memcpy(to, from, 3);
+      }
+    }
+  }
+  return sheet;
+}
+
+// --- the plug-in's messages -----------------------------------------------------------------
+
+void putCounted(uint8_t (&field)[256], const char* text) {
+  const size_t n = std::strlen(text) > 255 ? 255 : std::strlen(text);
+  field[0] = static_cast<uint8_t>(n);
+  std::memcpy(field + 1, text, n);
+}
+
+class Session {
+ public:
+  Session(PluginHandler handler, const Options& options) : handler_(handler), options_(options) {}
+
+  int32_t send(uint32_t code, void* message) {
+    const int32_t answer = handler_(code, message, state_);
+    std::printf("answer '%s' = %d\n", codeText(code).c_str(), answer);
+    return answer;
+  }
+
+  bool init() {
+    mb::PlayerStateInitMessage message = {};
+    if (send(msg::kInit, &message) != 0 || !message.refCon) {
+      fail("the handler's 'init' created no state");
+      return false;
+    }
+    state_ = message.refCon;
+    return true;
+  }
+
+  int32_t show(HWND window, int width, int height) { return sendWindow(msg::kShow, window, width, height); }
+
+  int32_t sendWindow(uint32_t code, HWND window, int width, int height) {
+    mb::PlayerWindowMessage message = {window, 0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
+    return send(code, &message);
+  }
+
+  void track(const char* name, const char* artist, const char* album) {
+    static mb::PlayerTrackRecord record;
+    static mb::PlayerStreamRecord stream;
+    std::memset(&record, 0, sizeof record);
+    std::memset(&stream, 0, sizeof stream);
+    putCounted(record.name, name);
+    putCounted(record.artist, artist);
+    putCounted(record.album, album);
+    putCounted(record.fileName, "track.wav");
+    putCounted(record.genre, "Test");
+    putCounted(record.kind, "WAV audio file");
+    record.trackNumber = ++trackNumber_;
+    record.numTracks = 12;
+    record.totalTimeInMS = 180000;
+    record.stopTimeInMS = 180000;
+    record.bitRate = 1411;
+    record.sampleRateFixed = 44100 << 16;
+    putCounted(stream.streamTitle, "Stand-in radio");
+    mb::PlayerTrackMessage message = {&record, trackNumber_ % 2 ? nullptr : &stream};
+    send(trackNumber_ == 1 ? msg::kPlay : msg::kChangeTrack, &message);
+  }
+
+  void key(char character) {
+    mb::PlayerEventRecord event = {{3, 0}, {static_cast<uint8_t>(character), 0, 0, 0}};  // kind 3: key down
+    mb::PlayerEventMessage message = {&event};
+    send(msg::kEvent, &message);
+  }
+
+  // One frame period: render data, then idle time. Answers are not printed (there are many).
+  void frame(int n, const std::vector<uint8_t>& data) {
+    static mb::PlayerRenderData render;
+    if (data.empty()) {
+      syntheticFrame(n, render.spectrum);
+    } else {
+      const size_t frames = data.size() / 1024;
+      std::memcpy(render.spectrum, &data[(static_cast<size_t>(n) % frames) * 1024], 1024);
+    }
+    mb::PlayerRenderMessage message = {&render};
+    if (handler_(msg::kRenderData, &message, state_) != 0) fail("'vrnd' answered non-zero");
+    if (handler_(msg::kIdle, nullptr, state_) != 0) fail("'null' answered non-zero");
+  }
+
+  void* state() const { return state_; }
+
+ private:
+  PluginHandler handler_;
+  const Options& options_;
+  void* state_ = nullptr;
+  int trackNumber_ = 0;
+};
+
+// Plays frames at the steady rate, capturing every captureEvery-th one.
+void play(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data, int first, int count,
+          int width, int height, std::vector<Picture>& captures, int& bestNonBlack) {
+  DWORD next = GetTickCount();
+  for (int n = first; n < first + count; ++n) {
+    pumpMessages();
+    session.frame(n, data);
+    if (options.captureEvery > 0 && (n + 1) % options.captureEvery == 0) {
+      pumpMessages();
+      Picture picture = captureClient(window, width, height);
+      const int lit = nonBlackPixels(picture);
+      if (lit > bestNonBlack) bestNonBlack = lit;
+      std::printf("frame %d: %d of %d pixels not black\n", n + 1, lit, width * height);
+      if (!options.captureDir.empty()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/frame_%04d.bmp", n + 1);
+        writeBmp(options.captureDir + name, picture);
+      }
+      captures.push_back(std::move(picture));
+    }
+    next += kFramePeriodMs;
+    const DWORD now = GetTickCount();
+    if (static_cast<int32_t>(next - now) > 0) Sleep(next - now);
+  }
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--render-data") {
+      options.renderData = value();
+    } else if (a == "--capture-dir") {
+      options.captureDir = value();
+    } else if (a == "--contact-sheet") {
+      options.contactSheet = value();
+    } else if (a == "--expect-name") {
+      options.expectName = value();
+    } else if (a == "--registry") {
+      options.registry = value();
+    } else if (a == "--frames") {
+      options.frames = std::atoi(value().c_str());
+    } else if (a == "--capture-every") {
+      options.captureEvery = std::atoi(value().c_str());
+    } else if (a == "--size") {
+      const std::string size = value();
+      if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2) return false;
+    } else if (a == "--require-picture") {
+      options.requirePicture = true;
+    } else if (a == "--edge-cases") {
+      options.edgeCases = true;
+    } else if (a == "--corrupt") {
+      const std::string list = value();
+      size_t start = 0;
+      while (start <= list.size()) {
+        const size_t comma = list.find(',', start);
+        const std::string mode = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (mode != "wrong-size" && mode != "wrong-type" && mode != "random") return false;
+        options.corruptions.push_back(mode);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    } else if (a == "--reshow") {
+      options.reshow = true;
+    } else if (a == "--visible") {
+      options.visible = true;
+    } else if (!a.empty() && a[0] != '-' && options.plugin.empty()) {
+      options.plugin = a;
+    } else {
+      return false;
+    }
+  }
+  return !options.plugin.empty() && options.frames > 0 && options.width >= 64 && options.height >= 64 &&
+         options.width <= 4096 && options.height <= 4096;
+}
+
+void printRegistration(const Registration& registration, const Options& options) {
+  const auto* record = reinterpret_cast<const mb::VisualPluginRegistration*>(registration.bytes);
+  const std::string name(reinterpret_cast<const char*>(record->name + 1), record->name[0]);
+  std::printf("registration: %d message(s), name \"%s\" (%u characters), version %u.%u.%u.%u\n", registration.messages,
+              name.c_str(), record->name[0], record->version[0], record->version[1], record->version[2],
+              record->version[3]);
+  std::printf("registration bytes:");
+  for (size_t i = 0; i < sizeof registration.bytes; ++i) {
+    std::printf("%s%02X", i % 16 == 0 ? "\n  " : " ", registration.bytes[i]);
+  }
+  std::printf("\n");
+  if (registration.messages != 1) fail("expected exactly one registration");
+  if (record->majorVersion != 10 || record->minorVersion != 5 || record->messageSize != 124) {
+    fail("registration header is not 10.5 / 124");
+  }
+  if (record->version[0] != 3 || record->version[1] != 0) fail("plug-in version is not 3.0");
+  if (record->options != 0x28 || record->spectrumChannels != 2 || record->waveformChannels != 0) {
+    fail("registration options or channels");
+  }
+  if (!registration.handler) fail("no message handler registered");
+  if (!options.expectName.empty() && name != options.expectName) fail("name is not \"" + options.expectName + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    std::printf(
+        "usage: standin_player PLUGIN.dll [--frames N] [--size WxH] [--render-data FILE] [--capture-every K]\n"
+        "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
+        "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
+        "       [--edge-cases] [--visible]\n");
+    return 2;
+  }
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+  std::vector<uint8_t> data;
+  if (!options.renderData.empty()) {
+    data = loadRenderData(options.renderData);
+    if (data.empty()) {
+      std::printf("cannot read render data from %s\n", options.renderData.c_str());
+      return 2;
+    }
+    std::printf("render data: %u frames from %s\n", static_cast<unsigned>(data.size() / 1024),
+                options.renderData.c_str());
+  } else {
+    std::printf("render data: the built-in signal\n");
+  }
+  if (!options.captureDir.empty()) CreateDirectoryA(options.captureDir.c_str(), nullptr);
+
+  HMODULE library = LoadLibraryA(options.plugin.c_str());
+  if (!library) {
+    std::printf("FAIL: cannot load %s (error %lu)\n", options.plugin.c_str(), GetLastError());
+    return 1;
+  }
+  auto pluginMain = reinterpret_cast<PluginMain>(reinterpret_cast<void*>(GetProcAddress(library, "iTunesPluginMain")));
+  if (!pluginMain) {
+    std::printf("FAIL: %s exports no iTunesPluginMain\n", options.plugin.c_str());
+    return 1;
+  }
+
+  Registration registration;
+  mb::PlayerInitRecord initRecord = {1, 0, &registration, playerProc};
+  const int32_t initAnswer = pluginMain(msg::kInit, &initRecord);
+  std::printf("answer main 'init' = %d\n", initAnswer);
+  if (initAnswer != 0) fail("'init' at the entry point did not answer the player's 0");
+  printRegistration(registration, options);
+  if (!registration.handler) return 1;
+  std::printf("answer main 'show' = %d\n", pluginMain(msg::kShow, nullptr));
+
+  Session session(registration.handler, options);
+  if (!session.init()) return 1;
+  if (options.edgeCases) {
+    if (session.send(msg::kIdle, nullptr) != 0) fail("'null' before 'show'");
+    if (session.send(msg::kRenderData, nullptr) != 0) fail("'vrnd' before 'show'");
+    if (session.send(msg::kConfigure, nullptr) != 0) fail("'cnfg' before 'show'");
+  }
+
+  if (!prepareRegistry(options.registry)) fail("could not prepare the registry (" + options.registry + ")");
+  printStoredValue("before show", readStoredValue());
+
+  HWND window = createPlayerWindow(options.width, options.height, options.visible);
+  if (!window) {
+    std::printf("FAIL: cannot create the window\n");
+    return 1;
+  }
+  pumpMessages();
+
+  std::vector<Picture> captures;
+  int bestNonBlack = 0;
+  session.track("First Song", "The Stand-ins", "Test Signals");
+  if (session.show(window, options.width, options.height) != 0) fail("'show' answered non-zero");
+  if (options.edgeCases && session.show(window, options.width, options.height) != 0) fail("a second 'show'");
+
+  const int quarter = options.frames / 4 > 0 ? options.frames / 4 : 1;
+  int played = 0;
+  play(session, window, options, data, played, quarter, options.width, options.height, captures, bestNonBlack);
+  played += quarter;
+  session.track("Second Song", "Another Artist", "Another Album");
+  session.key('o');
+  play(session, window, options, data, played, quarter, options.width, options.height, captures, bestNonBlack);
+  played += quarter;
+
+  // The window grows: 'swin' with the new rectangle.
+  const int grownWidth = options.width + 80;
+  const int grownHeight = options.height + 60;
+  resizeClient(window, grownWidth, grownHeight);
+  pumpMessages();
+  if (session.sendWindow(msg::kSetWindow, window, grownWidth, grownHeight) != 0) fail("'swin' answered non-zero");
+  play(session, window, options, data, played, options.frames - 2 * quarter, grownWidth, grownHeight, captures,
+       bestNonBlack);
+  played = options.frames;
+  session.send(msg::kPause, nullptr);
+  session.send(msg::kUnpause, nullptr);
+  session.send(msg::kStop, nullptr);
+  if (session.send(msg::kHide, nullptr) != 0) fail("'hide' answered non-zero");
+
+  const StoredValue afterHide = readStoredValue();
+  printStoredValue("after hide", afterHide);
+  if (!isValidRecord(afterHide)) fail("'hide' left no valid record in the registry");
+  std::printf("picture: at best %d pixels not black in %u captures\n", bestNonBlack,
+              static_cast<unsigned>(captures.size()));
+  if (options.requirePicture && bestNonBlack == 0) fail("every captured frame is black");
+
+  if (options.reshow && isValidRecord(afterHide)) {
+    // Mark a byte no edition touches: a show that reads the record back keeps it, and with nothing
+    // changed the next hide writes nothing; a show that did not read it would store fresh defaults.
+    StoredValue marked = afterHide;
+    marked.bytes[kUntouchedByte] ^= 0x5A;
+    writeStoredValue(REG_BINARY, marked.bytes);
+    resizeClient(window, options.width, options.height);
+    pumpMessages();
+    if (session.show(window, options.width, options.height) != 0) fail("the second 'show' answered non-zero");
+    play(session, window, options, data, played, 20, options.width, options.height, captures, bestNonBlack);
+    played += 20;
+    session.send(msg::kHide, nullptr);
+    const StoredValue again = readStoredValue();
+    printStoredValue("after the second hide", again);
+    const bool readBack = again.bytes == marked.bytes;
+    std::printf("second show read the stored record back: %s\n", readBack ? "yes" : "no");
+    if (!readBack) fail("the second show did not use the stored record");
+  }
+
+  for (const std::string& corruption : options.corruptions) {
+    // A corrupted stored value: the visualizer runs on defaults and then stores a valid record.
+    if (!prepareRegistry(corruption)) fail("could not store a " + corruption + " value");
+    printStoredValue(("with a " + corruption + " value").c_str(), readStoredValue());
+    int lit = 0;
+    if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
+    play(session, window, options, data, played, 20, options.width, options.height, captures, lit);
+    played += 20;
+    session.send(msg::kHide, nullptr);
+    const StoredValue after = readStoredValue();
+    printStoredValue(("after hiding over a " + corruption + " value").c_str(), after);
+    if (!isValidRecord(after)) fail("a " + corruption + " value was not replaced by a valid record");
+    if (options.requirePicture && lit == 0) fail("black frames over a " + corruption + " value");
+  }
+
+  if (options.edgeCases) {
+    // A zero-size rectangle, then hide twice.
+    if (session.show(window, 0, 0) != 0) std::printf("a zero-size 'show' answered non-zero\n");
+    session.frame(played, data);
+    if (session.send(msg::kHide, nullptr) != 0) fail("'hide' after a zero-size show");
+    if (session.send(msg::kHide, nullptr) != 0) fail("a second 'hide'");
+    if (session.send(mb::playerCode("abcd"), nullptr) != -4) fail("an unknown code did not answer -4");
+  }
+
+  if (!options.contactSheet.empty() && !captures.empty()) {
+    if (writeBmp(options.contactSheet, contactSheet(captures))) {
+      std::printf("contact sheet: %s (%u frames)\n", options.contactSheet.c_str(),
+                  static_cast<unsigned>(captures.size()));
+    } else {
+      fail("cannot write the contact sheet");
+    }
+  }
+
+  if (session.send(msg::kCleanup, nullptr) != 0) fail("the handler's 'clr ' answered non-zero");
+  std::printf("answer main 'clr ' = %d\n", pluginMain(msg::kCleanup, nullptr));
+  DestroyWindow(window);
+  FreeLibrary(library);
+  std::printf(gFailures == 0 ? "result: ok\n" : "result: %d check(s) failed\n", gFailures);
+  return gFailures == 0 ? 0 : 1;
+}
