@@ -4,6 +4,7 @@
 #include "engine/context.h"
 #include "engine/text.h"
 #include "render/scene.h"
+#include "visuals/edition/bead_chain_field.h"
 
 namespace mb {
 
@@ -43,7 +44,7 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 0 cluster burst field
     nullptr,  // 1 fountain field
-    nullptr,  // 2 bead chain field
+    beadChainFieldClass,  // 2 bead chain field
     nullptr,  // 3 fireworks show
     nullptr,  // 4 ripple surface
     nullptr,  // 5 level history trails

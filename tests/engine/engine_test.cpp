@@ -462,10 +462,13 @@ TEST_F(EngineContextTest, ModesAndVariantsOutsideTheClassRangeArriveAsZero) {
 }
 
 TEST_F(EngineContextTest, RegistryIgnoresIndicesOutsideTheTable) {
-  registerVisualClass(-1, classRegistry[0]);
-  registerVisualClass(kClassCount, classRegistry[0]);
+  static const VisualClass kStray = {};
   registerVisualClasses();
-  for (const VisualClass* c : classRegistry) EXPECT_EQ(c, nullptr);  // no class is built into this build yet
+  const std::vector<const VisualClass*> before(classRegistry, classRegistry + kClassCount);
+  registerVisualClass(-1, &kStray);
+  registerVisualClass(kClassCount, &kStray);
+  EXPECT_EQ(std::vector<const VisualClass*>(classRegistry, classRegistry + kClassCount), before);
+  EXPECT_EQ(classRegistry[kEmptyClass], nullptr);
 }
 
 }  // namespace

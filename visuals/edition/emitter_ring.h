@@ -102,7 +102,7 @@ float emitterEnergy(float level, float window);
 void emitterPosition(const BurstEmitter& emitter, const EmitterRingValues& values, float out[3]);
 // Step 8 for one emitter (classes with markers).
 void updateRingMarker(BurstEmitter* emitter, const EmitterRingValues& values, float now, const float position[3],
-                      float level, float level50, float level60);
+                      float level50, float level60);
 // Step 9: the direction angle of object k of a ring of n, and its direction (sine, cosine).
 BinaryAngle ringDirectionAngle(BinaryAngle burstAngle, int32_t n, int32_t k);
 void ringDirection(BinaryAngle burstAngle, int32_t n, int32_t k, float* dirX, float* dirY);
