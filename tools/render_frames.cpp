@@ -3,7 +3,7 @@
 // presented into a stand-in window exactly as the plug-in presents them into the player's, and
 // that window is what is saved, top row first.
 //
-//   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
+//   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10] [--viewpoint 2]
 //   render_frames --scene star --ticks 40 --size 200x150 --out frames/
 //   render_frames --list
 #include <png.h>
@@ -19,6 +19,7 @@
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/math_tables.h"
+#include "engine/preferences.h"
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
@@ -33,6 +34,7 @@ namespace {
 
 struct Options {
   int edition = -1;
+  int viewpoint = -1;  // -1: the stored (default) viewpoint; otherwise fixed at this one
   std::string scene;
   int ticks = 1;
   int every = 1;  // write every n-th frame
@@ -43,10 +45,11 @@ struct Options {
 };
 
 void usage() {
-  std::fprintf(
-      stderr,
-      "usage: render_frames (--edition N | --scene NAME) [--ticks T] [--every K] [--size WxH] [--zoom Z] [--out DIR]\n"
-      "       render_frames --list\n");
+  std::fprintf(stderr,
+               "usage: render_frames (--edition N [--viewpoint V] | --scene NAME) [--ticks T] [--every K] [--size WxH] "
+               "[--zoom Z]\n"
+               "                     [--out DIR]\n"
+               "       render_frames --list\n");
 }
 
 bool writePng(const std::string& path, const mb::StandinWindow& window, int zoom) {
@@ -112,6 +115,12 @@ int runEdition(const Options& o) {
   auto* context = static_cast<mb::EngineContext*>(block);
   auto* record = reinterpret_cast<mb::PreferenceRecord*>(static_cast<uint8_t*>(block) + contextSize);
   mb::loadPreferences(record, static_cast<uint32_t>(sizes.preferenceSize));
+  if (o.viewpoint >= 0) {
+    mb::initPreferenceDefaults(record);
+    mb::EditionSettings* slot = mb::editionSettings(record, o.edition);
+    slot->viewpoint = o.viewpoint;
+    slot->viewpointPolicy = 0;  // fixed
+  }
 
   mb::StandinWindow window(o.width, o.height);
   mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height});
@@ -185,6 +194,8 @@ int main(int argc, char** argv) {
     ++i;
     if (a == "--edition") {
       o.edition = std::atoi(value);
+    } else if (a == "--viewpoint") {
+      o.viewpoint = std::atoi(value);
     } else if (a == "--scene") {
       o.scene = value;
     } else if (a == "--ticks") {
