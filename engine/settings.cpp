@@ -1,37 +1,206 @@
 #include "engine/settings.h"
 
+#include "engine/colours.h"
 #include "engine/context.h"
+#include "engine/keys.h"
 #include "engine/layers.h"
+#include "engine/math_tables.h"
 #include "engine/preferences.h"
+#include "engine/visual_class.h"
 #include "host/song_font.h"
 
 namespace mb {
 
-// The apply functions and switchSettings put the selections on screen; until they are built they
-// change nothing, so the layers show only what engineInit requests itself.
-void applyBackground(EngineContext*) {}
+namespace {
+
+constexpr int32_t kCrossFadeTicks = 120;  // background and viewpoint cross-fades
+constexpr int32_t kSongInfoFadeIn = 39;
+constexpr int32_t kSongInfoFadeOut = 119;
+constexpr int32_t kLogoFadeOut = 239;
+constexpr float kRandomPolicyChance = 0.1f;  // a setting with the random policy changes one call in ten
+
+// setMode values of the song-information styles and the start-up logo.
+constexpr int32_t kShowCurrent = 0;
+constexpr int32_t kLetLeave = 1;
+constexpr int32_t kFreeAll = 2;
+
+constexpr int32_t kOsdCodesChanged = 5;  // settings-overlay setMode: the codes changed
+
+constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
+
+int32_t index(SettingCategory category) { return static_cast<int32_t>(category); }
+
+void writeCode(EngineContext* context, SettingCategory category) {
+  writeOsdCode(&context->osdText, *currentSetting(context, category), categoryLetter(category), 3 * index(category));
+}
+
+bool inRange(int32_t value, int32_t maximum) { return value >= 0 && value <= maximum; }
+
+bool isLeaving(LayerState state) {
+  return state == LayerState::FadeOutRequested || state == LayerState::Holding || state == LayerState::FadingOut;
+}
+
+// A layer that is leaving turns back: it fades in again from where it is, at its own fade-in rate,
+// so the content the class is about to build is not freed by the gone value a moment later.
+void bringBack(DisplayLayer* layer) {
+  layer->state = LayerState::FadingIn;
+  if (layer->fadeIn > 0) {
+    layer->levelStep = 1.0f / static_cast<float>(layer->fadeIn);
+    layer->countdown = static_cast<int32_t>((1.0f - layer->level) * static_cast<float>(layer->fadeIn));
+  } else {
+    layer->levelStep = 0.0f;
+    layer->countdown = 0;
+  }
+}
+
+void repick(EngineContext* context, SettingCategory category) {
+  int32_t* value = currentSetting(context, category);
+  *value = randomIndexExcept(0, context->osdText.maxima[index(category)] + 1, *value);
+  applySetting(context, category);
+  sendOsdMode(context, kOsdCodesChanged);
+}
+
+}  // namespace
+
+char categoryLetter(SettingCategory category) {
+  const int32_t i = index(category);
+  return inRange(i, kSettingCategoryCount - 1) ? kLetters[i] : '?';
+}
+
+int32_t* currentSetting(EngineContext* context, SettingCategory category) {
+  switch (category) {
+    case SettingCategory::Background:
+      return &context->currentBackground;
+    case SettingCategory::ColourScheme:
+      return &context->currentColourScheme;
+    case SettingCategory::Effect:
+      return &context->currentEffect;
+    case SettingCategory::Viewpoint:
+      return &context->currentViewpoint;
+    case SettingCategory::InfoStyle:
+      break;
+  }
+  return &context->currentInfoStyle;
+}
+
+SwitchPolicy categoryPolicy(EngineContext* context, SettingCategory category) {
+  switch (category) {
+    case SettingCategory::Background:
+      return getBackgroundPolicy(context);
+    case SettingCategory::ColourScheme:
+      return getColourPolicy(context);
+    case SettingCategory::Effect:
+      return getEffectPolicy(context);
+    case SettingCategory::Viewpoint:
+      return getViewpointPolicy(context);
+    case SettingCategory::InfoStyle:
+      break;
+  }
+  return getInfoStylePolicy(context);
+}
+
+void applyBackground(EngineContext* context) {
+  writeCode(context, SettingCategory::Background);
+  const int32_t b = context->currentBackground;
+  if (!inRange(b, kBackgroundCount - 1)) return;
+  DisplayLayer* layer = &context->layers[kBackgroundLayer];
+  ClassEntry* entry = &context->classes[kFirstBackgroundClass + b];
+  if (layer->entry == entry && layer->variant == 0) {
+    // Already on screen: a request for another background still waiting behind the outgoing
+    // layer would replace it later, so it is dropped.
+    layer->request.entry = nullptr;
+    return;
+  }
+  queueLayerRequest(layer, {entry, 0, 0, kCrossFadeTicks, 0, kCrossFadeTicks, kNoMode, kNoMode, kNoMode, kNoMode});
+}
+
 void applyColourScheme(EngineContext* context) {
-  writeOsdCode(&context->osdText, context->currentColourScheme, 'T', 3);  // the T code follows B's
+  writeCode(context, SettingCategory::ColourScheme);
   runColourSchemeSelection(context->colourAnimators, context->currentColourScheme);
 }
-void applyEffect(EngineContext*) {}
-void applyViewpoint(EngineContext*) {}
-void applySongInfoStyle(EngineContext*) {}
-void switchSettings(EngineContext*, int32_t) {}
 
-// The song font is made again for the stored face; the song information is then shown again in it.
+void applyEffect(EngineContext* context) {
+  writeCode(context, SettingCategory::Effect);
+  DisplayLayer* layer = &context->layers[kEditionLayer];
+  if (layer->state >= LayerState::FadingIn) {
+    sendLayerMode(layer, context->currentEffect);
+  } else if (layer->request.entry) {
+    layer->request.fadeInMode = context->currentEffect;
+  } else {
+    layer->fadeInMode = context->currentEffect;
+  }
+}
+
+void applyViewpoint(EngineContext* context) {
+  writeCode(context, SettingCategory::Viewpoint);
+  DisplayLayer* layer = &context->layers[kEditionLayer];
+  const int32_t l = context->currentViewpoint;
+  if (layer->request.entry) {
+    layer->request.variant = l;
+  } else if (layer->variant != l) {
+    queueLayerRequest(layer, {&context->classes[kEditionVisualClass], l, 0, kCrossFadeTicks, 0, kCrossFadeTicks,
+                              kNoMode, kNoMode, kNoMode, kNoMode});
+  }
+}
+
+void applySongInfoStyle(EngineContext* context) {
+  writeCode(context, SettingCategory::InfoStyle);
+  context->songInfoStamp = context->simTime;
+  const int32_t i = context->currentInfoStyle;
+  if (!inRange(i, kSongInfoStyleCount - 1)) return;
+  ClassEntry* style = &context->classes[kFirstSongInfoClass + i];
+  DisplayLayer* layer = &context->layers[kSongInfoLayer];
+  if (layer->request.entry == style) return;
+  if (layer->entry == style && layer->state != LayerState::Idle) {
+    layer->request.entry = nullptr;
+    if (layer->state == LayerState::Waiting) {
+      layer->fadeInMode = kShowCurrent;
+    } else {
+      if (isLeaving(layer->state)) bringBack(layer);
+      sendLayerMode(layer, kShowCurrent);
+    }
+    return;
+  }
+  queueLayerRequest(layer, {style, 0, context->songInfoDelay, kSongInfoFadeIn, 0, kSongInfoFadeOut, kShowCurrent,
+                            kNoMode, kLetLeave, kFreeAll});
+  context->songInfoDelay = 0;
+}
+
 void applySongFont(EngineContext* context) {
   if (context->songFont) destroySongFont(context->songFont);
+  // Null when there is no font device context; the styles then draw no glyphs.
   context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
   applySongInfoStyle(context);
+}
+
+void applySetting(EngineContext* context, SettingCategory category) {
+  switch (category) {
+    case SettingCategory::Background:
+      applyBackground(context);
+      return;
+    case SettingCategory::ColourScheme:
+      applyColourScheme(context);
+      return;
+    case SettingCategory::Effect:
+      applyEffect(context);
+      return;
+    case SettingCategory::Viewpoint:
+      applyViewpoint(context);
+      return;
+    case SettingCategory::InfoStyle:
+      applySongInfoStyle(context);
+      return;
+  }
 }
 
 void showLogo(EngineContext* context) {
   DisplayLayer* layer = &context->layers[kLogoLayer];
   if (layer->entry) {
-    sendLayerMode(layer, 0);
+    if (isLeaving(layer->state)) bringBack(layer);
+    sendLayerMode(layer, kShowCurrent);
   } else {
-    queueLayerRequest(layer, {&context->classes[kStartupLogoClass], 0, 0, 0, 0, 239, 0, kNoMode, kNoMode, 2});
+    queueLayerRequest(layer, {&context->classes[kStartupLogoClass], 0, 0, 0, 0, kLogoFadeOut, kShowCurrent, kNoMode,
+                              kNoMode, kFreeAll});
   }
   context->logoStamp = context->simTime;
 }
@@ -51,24 +220,40 @@ void sendOsdMode(EngineContext* context, int32_t mode) {
   }
 }
 
+void switchSettings(EngineContext* context, int32_t policy) {
+  for (int32_t c = 0; c < kSettingCategoryCount; ++c) {
+    const auto category = static_cast<SettingCategory>(c);
+    if (categoryPolicy(context, category) == kPolicyRandom && randomChance(kRandomPolicyChance))
+      repick(context, category);
+  }
+  // Only the timer and song policies name a moment; 0 (fixed) and 8 (random) never match here.
+  const bool timed = (policy >= kPolicy30Seconds && policy <= kPolicy10Minutes) || policy == kPolicySongChange;
+  if (!timed) return;
+  for (int32_t c = 0; c < kSettingCategoryCount; ++c) {
+    const auto category = static_cast<SettingCategory>(c);
+    if (categoryPolicy(context, category) == policy) repick(context, category);
+  }
+}
+
 void takeSongInfo(EngineContext* context, const SongInfo* info) {
-  context->songName = info->trackName;
-  context->songFileName = info->fileName;
-  context->songArtist = info->artist;
-  context->songAlbum = info->album;
-  context->songGenre = info->genre;
-  context->songKind = info->kind;
-  context->songComments = info->comments;
-  context->streamTitle = info->streamTitle;
-  context->streamURL = info->streamURL;
-  context->streamMessage = info->streamMessage;
+  if (!context || !info) return;
+  // The host's texts are never null; a null one is kept as an empty text so readers need no test.
+  auto text = [](const char* t) { return t ? t : ""; };
+  context->songName = text(info->trackName);
+  context->songFileName = text(info->fileName);
+  context->songArtist = text(info->artist);
+  context->songAlbum = text(info->album);
+  context->songGenre = text(info->genre);
+  context->songKind = text(info->kind);
+  context->songComments = text(info->comments);
+  context->streamTitle = text(info->streamTitle);
+  context->streamURL = text(info->streamURL);
+  context->streamMessage = text(info->streamMessage);
   if (context->ignoreNextSongInfo) {
-    // engineInit has already started the song information for the song the host sends next.
     context->ignoreNextSongInfo = 0;
     return;
   }
-  const bool empty = !info->trackName[0] && !info->streamTitle[0] && !info->artist[0];
-  if (empty) {
+  if (!context->songName[0] && !context->streamTitle[0] && !context->songArtist[0]) {
     applySongInfoStyle(context);
     return;
   }

@@ -9,10 +9,15 @@ namespace mb {
 
 struct EngineContext;
 
+// The five switchable settings, in the order of the overlay codes, the policies and switchSettings.
 enum class SettingCategory : int32_t { Background = 0, ColourScheme = 1, Effect = 2, Viewpoint = 3, InfoStyle = 4 };
+constexpr int32_t kSettingCategoryCount = 5;
 
 // 0 fixed, 1..7 the policy timers (30 s, 1, 2, 3, 4, 5, 10 min), 8 at random, 9 at every song.
 using SwitchPolicy = int32_t;
+constexpr SwitchPolicy kPolicyFixed = 0;
+constexpr SwitchPolicy kPolicy30Seconds = 1;
+constexpr SwitchPolicy kPolicy10Minutes = 7;
 constexpr SwitchPolicy kPolicyRandom = 8;
 constexpr SwitchPolicy kPolicySongChange = 9;
 
@@ -37,17 +42,36 @@ struct SongInfo {
   const char* streamMessage;
 };
 
+// The category's letter (B, T, P, L, I), its current value in the context and its stored policy.
+char categoryLetter(SettingCategory category);
+int32_t* currentSetting(EngineContext* context, SettingCategory category);
+SwitchPolicy categoryPolicy(EngineContext* context, SettingCategory category);
+
+// The apply functions put a current value on screen and write its overlay code first.
+// Background: a 120-tick cross-fade on layer 1; one already shown drops a request still waiting.
 void applyBackground(EngineContext* context);
+// Scheme 0, then the current scheme when it is not 0.
 void applyColourScheme(EngineContext* context);
+// Sent to the edition visual once it fades in; before that it becomes layer 3's fade-in value.
 void applyEffect(EngineContext* context);
+// A new draw variant cross-fades the edition visual with itself.
 void applyViewpoint(EngineContext* context);
+// Re-arms the 25-second timer; the style on screen starts again with the current song (a leaving
+// one fades back in from its level), another style is cross-faded in.
 void applySongInfoStyle(EngineContext* context);
 void applySongFont(EngineContext* context);
+void applySetting(EngineContext* context, SettingCategory category);
+// Starts the logo, or restarts the one on screen (a leaving one fades back in); re-arms its timer.
 void showLogo(EngineContext* context);
+// setMode on the help panel (0 show, arms its timer; 1 hide) and on the settings overlay (1 show,
+// arms its timer; 2 hide; 3 prompt changed and 4 entry ended, which arm the entry and highlight
+// timers; 5 codes or highlight changed).
 void sendHelpMode(EngineContext* context, int32_t mode);
 void sendOsdMode(EngineContext* context, int32_t mode);
+// Re-picks every setting whose policy is `policy`, after giving each one with the random policy
+// its one-in-ten chance. The stored selections do not change.
 void switchSettings(EngineContext* context, int32_t policy);
-// Engine command 1, after the advance.
+// Engine command 1, after the advance. Does nothing without a context or a record.
 void takeSongInfo(EngineContext* context, const SongInfo* info);
 
 }  // namespace mb

@@ -196,7 +196,9 @@ TEST_F(EngineContextTest, LogoFlagDelaysTheEditionVisualAndTheSongInformation) {
   for (const Case& k : {Case{true, 119, 200}, Case{false, 0, 40}}) {
     ASSERT_TRUE(init(k.logo));
     EXPECT_EQ(ctx()->editionVisualDelay, k.editionDelay);
-    EXPECT_EQ(ctx()->songInfoDelay, k.songDelay);
+    // The song-information style the settings request at init carries the delay.
+    EXPECT_EQ(layer(kSongInfoLayer).request.delay, k.songDelay);
+    EXPECT_EQ(ctx()->songInfoDelay, 0);
     int32_t ticks = 0;
     while (layer(3).state != LayerState::FadingIn) {
       tick();

@@ -24,6 +24,10 @@ class LayerTest : public EngineTest {
     EngineTest::SetUp();
     ASSERT_TRUE(init());
     engineResize(ctx(), ctx()->simTime - 0.0125f, 64, 48);
+    // The background and song information that the settings start are left out: these tests
+    // drive layers 0, 1, 4 and 5 themselves.
+    layer(kBackgroundLayer).request.entry = nullptr;
+    layer(kSongInfoLayer).request.entry = nullptr;
     tick();  // the start-up requests (edition visual, help, overlay) are promoted
     callLog().clear();
   }
