@@ -263,6 +263,10 @@ TEST_F(ParticlesTest, RowsAndBordersDecideWhatIsEmitted) {
       {"entirely left of the picture", kShapeParticleDiscs, -55.01f, 0.0f, 5.0f, 0, false},
       {"entirely below the picture", kShapeParticleDiscs, 0.0f, -48.0f, 10.0f, 0, false},
       {"crossing the top border", kShapeParticleDiscs, 0.0f, 40.0f, 10.0f, 2, true},
+      {"far above the picture", kShapeParticleDiscs, 0.0f, 1e30f, 10.0f, 0, false},
+      {"larger than the picture", kShapeParticleDiscs, 0.0f, 0.0f, 1e30f, 2, true},
+      {"at no number", kShapeParticleDiscs, std::nanf(""), std::nanf(""), 10.0f, 0, false},
+      {"of no size", kShapeParticleSquares, 0.0f, 0.0f, std::nanf(""), 0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
