@@ -4,6 +4,12 @@
 #include "engine/context.h"
 #include "engine/text.h"
 #include "render/scene.h"
+#include "visuals/common/band_background.h"
+#include "visuals/common/flat_background.h"
+#include "visuals/common/gradient_background.h"
+#include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
 
 namespace mb {
@@ -18,12 +24,12 @@ using ClassGetter = const VisualClass* (*)();
 // The getters of the common classes by class index; the edition visual (index 6) comes from
 // kEditionVisualGetters. A null getter leaves its index empty (index 18 always is).
 constexpr ClassGetter kClassGetters[kClassCount] = {
-    nullptr,  // 0 flat background
-    nullptr,  // 1 band background
-    nullptr,  // 2 gradient background
-    nullptr,  // 3 orbiting diamonds background
-    nullptr,  // 4 rotating grid background
-    nullptr,  // 5 orbiting rings background
+    flatBackgroundClass,
+    bandBackgroundClass,
+    gradientBackgroundClass,
+    orbitingDiamondsBackgroundClass,
+    rotatingGridBackgroundClass,
+    orbitingRingsBackgroundClass,
     nullptr,  // 6 the edition visual, below
     nullptr,  // 7 song-info style 0
     nullptr,  // 8 song-info style 1

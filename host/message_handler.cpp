@@ -4,6 +4,7 @@
 
 #include "engine/audio_levels.h"
 #include "engine/engine.h"
+#include "engine/preferences.h"
 #include "engine/settings.h"
 #include "host/debug_overlay.h"
 #include "host/engine_calls.h"
@@ -61,9 +62,11 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
   state.visible = true;
   takeWindow(state, message);
 
+  // The block holds the context header and the record behind it; sizes that cannot are refused.
   const uint64_t blockSize = static_cast<uint64_t>(state.contextSize) + state.preferenceSize;
-  void* block =
-      blockSize > 0 && blockSize <= 0xFFFFFFFCu ? allocateGlobalBlock(static_cast<uint32_t>(blockSize)) : nullptr;
+  const bool sizesHold = state.contextSize >= sizeof(EngineContext) && state.preferenceSize > 0 &&
+                         state.contextSize % alignof(PreferenceRecord) == 0 && blockSize <= 0xFFFFFFFCu;
+  void* block = sizesHold ? allocateGlobalBlock(static_cast<uint32_t>(blockSize)) : nullptr;
   if (!block) return kStatusOutOfMemory;
   state.engineContext = static_cast<EngineContext*>(block);
   state.preferences = reinterpret_cast<PreferenceRecord*>(static_cast<uint8_t*>(block) + state.contextSize);
@@ -162,7 +165,7 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
   if (code == msg::kInit) return createState(static_cast<PlayerStateInitMessage*>(message));
   if (code == msg::kCleanup) {
     if (state) {
-      if (state->visible || state->engineContext) hide(*state);
+      hide(*state);  // whatever is still shown or held goes before the state
       freeGlobalBlock(state);
     }
     return kStatusOk;

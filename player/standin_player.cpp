@@ -44,6 +44,8 @@ struct Options {
   bool requirePicture = false;
   bool edgeCases = false;
   bool reshow = false;
+  bool debugOverlay = false;             // types the debug entry that makes the engine write its timing lines
+  std::vector<int> captureAt;            // frame numbers to capture besides every captureEvery-th
   std::vector<std::string> corruptions;  // stored values to show over after the first session
   bool visible = false;
 };
@@ -281,13 +283,18 @@ Picture captureClient(HWND window, int width, int height) {
   return picture;
 }
 
-int nonBlackPixels(const Picture& picture) {
+// Pixels that are not black in the rows from firstRow down.
+int nonBlackPixels(const Picture& picture, int firstRow = 0) {
   int count = 0;
-  for (size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
+  const size_t start = static_cast<size_t>(firstRow) * picture.width * 3;
+  for (size_t i = start; i + 2 < picture.bgr.size(); i += 3) {
     count += (picture.bgr[i] | picture.bgr[i + 1] | picture.bgr[i + 2]) != 0;
   }
   return count;
 }
+
+// The engine's debug lines lie above this row; below it only the composed picture is seen.
+constexpr int kBelowDebugLines = 96;
 
 bool writeBmp(const std::string& path, const Picture& picture) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -429,19 +436,30 @@ class Session {
   int trackNumber_ = 0;
 };
 
+// The most pixels not black in one capture: anywhere, and below the debug lines.
+struct Seen {
+  int anyLit = 0;
+  int composed = 0;
+};
+
 // Plays frames at the steady rate, capturing every captureEvery-th one.
 void play(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data, int first, int count,
-          int width, int height, std::vector<Picture>& captures, int& bestNonBlack) {
+          int width, int height, std::vector<Picture>& captures, Seen& seen) {
   DWORD next = GetTickCount();
   for (int n = first; n < first + count; ++n) {
     pumpMessages();
     session.frame(n, data);
-    if (options.captureEvery > 0 && (n + 1) % options.captureEvery == 0) {
+    bool chosen = options.captureEvery > 0 && (n + 1) % options.captureEvery == 0;
+    for (int at : options.captureAt) chosen = chosen || at == n + 1;
+    if (chosen) {
       pumpMessages();
       Picture picture = captureClient(window, width, height);
       const int lit = nonBlackPixels(picture);
-      if (lit > bestNonBlack) bestNonBlack = lit;
-      std::printf("frame %d: %d of %d pixels not black\n", n + 1, lit, width * height);
+      const int composed = nonBlackPixels(picture, kBelowDebugLines);
+      if (composed > seen.composed) seen.composed = composed;
+      if (lit > seen.anyLit) seen.anyLit = lit;
+      std::printf("frame %d: %d of %d pixels not black, %d below the debug lines\n", n + 1, lit, width * height,
+                  composed);
       if (!options.captureDir.empty()) {
         char name[64];
         std::snprintf(name, sizeof name, "/frame_%04d.bmp", n + 1);
@@ -491,6 +509,16 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (comma == std::string::npos) break;
         start = comma + 1;
       }
+    } else if (a == "--debug-overlay") {
+      options.debugOverlay = true;
+    } else if (a == "--capture-at") {
+      const std::string list = value();
+      for (size_t at = 0; at < list.size();) {
+        options.captureAt.push_back(std::atoi(list.c_str() + at));
+        const size_t comma = list.find(',', at);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
     } else if (a == "--reshow") {
       options.reshow = true;
     } else if (a == "--visible") {
@@ -537,7 +565,7 @@ int main(int argc, char** argv) {
         "usage: standin_player PLUGIN.dll [--frames N] [--size WxH] [--render-data FILE] [--capture-every K]\n"
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
-        "       [--edge-cases] [--visible]\n");
+        "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -595,18 +623,21 @@ int main(int argc, char** argv) {
   pumpMessages();
 
   std::vector<Picture> captures;
-  int bestNonBlack = 0;
+  Seen seen;
   session.track("First Song", "The Stand-ins", "Test Signals");
   if (session.show(window, options.width, options.height) != 0) fail("'show' answered non-zero");
   if (options.edgeCases && session.show(window, options.width, options.height) != 0) fail("a second 'show'");
+  if (options.debugOverlay) {
+    for (char c : std::string("=73151")) session.key(c);
+  }
 
   const int quarter = options.frames / 4 > 0 ? options.frames / 4 : 1;
   int played = 0;
-  play(session, window, options, data, played, quarter, options.width, options.height, captures, bestNonBlack);
+  play(session, window, options, data, played, quarter, options.width, options.height, captures, seen);
   played += quarter;
   session.track("Second Song", "Another Artist", "Another Album");
   session.key('o');
-  play(session, window, options, data, played, quarter, options.width, options.height, captures, bestNonBlack);
+  play(session, window, options, data, played, quarter, options.width, options.height, captures, seen);
   played += quarter;
 
   // The window grows: 'swin' with the new rectangle.
@@ -615,8 +646,7 @@ int main(int argc, char** argv) {
   resizeClient(window, grownWidth, grownHeight);
   pumpMessages();
   if (session.sendWindow(msg::kSetWindow, window, grownWidth, grownHeight) != 0) fail("'swin' answered non-zero");
-  play(session, window, options, data, played, options.frames - 2 * quarter, grownWidth, grownHeight, captures,
-       bestNonBlack);
+  play(session, window, options, data, played, options.frames - 2 * quarter, grownWidth, grownHeight, captures, seen);
   played = options.frames;
   session.send(msg::kPause, nullptr);
   session.send(msg::kUnpause, nullptr);
@@ -626,9 +656,10 @@ int main(int argc, char** argv) {
   const StoredValue afterHide = readStoredValue();
   printStoredValue("after hide", afterHide);
   if (!isValidRecord(afterHide)) fail("'hide' left no valid record in the registry");
-  std::printf("picture: at best %d pixels not black in %u captures\n", bestNonBlack,
-              static_cast<unsigned>(captures.size()));
-  if (options.requirePicture && bestNonBlack == 0) fail("every captured frame is black");
+  std::printf("picture: at best %d pixels not black in %u captures, %d below the debug lines\n", seen.anyLit,
+              static_cast<unsigned>(captures.size()), seen.composed);
+  if (options.requirePicture && seen.composed == 0) fail("every captured frame is black");
+  if (options.debugOverlay && seen.anyLit == 0) fail("the debug overlay wrote nothing into the window");
 
   if (options.reshow && isValidRecord(afterHide)) {
     // Mark a byte no edition touches: a show that reads the record back keeps it, and with nothing
@@ -639,7 +670,7 @@ int main(int argc, char** argv) {
     resizeClient(window, options.width, options.height);
     pumpMessages();
     if (session.show(window, options.width, options.height) != 0) fail("the second 'show' answered non-zero");
-    play(session, window, options, data, played, 20, options.width, options.height, captures, bestNonBlack);
+    play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
     played += 20;
     session.send(msg::kHide, nullptr);
     const StoredValue again = readStoredValue();
@@ -653,7 +684,7 @@ int main(int argc, char** argv) {
     // A corrupted stored value: the visualizer runs on defaults and then stores a valid record.
     if (!prepareRegistry(corruption)) fail("could not store a " + corruption + " value");
     printStoredValue(("with a " + corruption + " value").c_str(), readStoredValue());
-    int lit = 0;
+    Seen lit;
     if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
     play(session, window, options, data, played, 20, options.width, options.height, captures, lit);
     played += 20;
@@ -661,7 +692,7 @@ int main(int argc, char** argv) {
     const StoredValue after = readStoredValue();
     printStoredValue(("after hiding over a " + corruption + " value").c_str(), after);
     if (!isValidRecord(after)) fail("a " + corruption + " value was not replaced by a valid record");
-    if (options.requirePicture && lit == 0) fail("black frames over a " + corruption + " value");
+    if (options.requirePicture && lit.composed == 0) fail("black frames over a " + corruption + " value");
   }
 
   if (options.edgeCases) {

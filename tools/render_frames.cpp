@@ -3,7 +3,8 @@
 // presented into a stand-in window exactly as the plug-in presents them into the player's, and
 // that window is what is saved, top row first.
 //
-//   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10] [--viewpoint 2]
+//   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
+//   render_frames --edition 0 --key 1:B03 --key 200:B05 --ticks 260 --out frames/
 //   render_frames --scene star --ticks 40 --size 200x150 --out frames/
 //   render_frames --list
 #include <png.h>
@@ -13,13 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_levels.h"
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/math_tables.h"
-#include "engine/preferences.h"
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
@@ -34,7 +35,6 @@ namespace {
 
 struct Options {
   int edition = -1;
-  int viewpoint = -1;  // -1: the stored (default) viewpoint; otherwise fixed at this one
   std::string scene;
   int ticks = 1;
   int every = 1;  // write every n-th frame
@@ -42,14 +42,15 @@ struct Options {
   int height = 240;
   int zoom = 1;  // each pixel saved as zoom x zoom pixels, to look at edges closely
   std::string out = ".";
+  std::vector<std::pair<int, std::string>> keys;  // (tick, keys typed at that tick), editions only
 };
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: render_frames (--edition N [--viewpoint V] | --scene NAME) [--ticks T] [--every K] [--size WxH] "
-               "[--zoom Z]\n"
-               "                     [--out DIR]\n"
-               "       render_frames --list\n");
+  std::fprintf(
+      stderr,
+      "usage: render_frames (--edition N [--key TICK:KEYS]... | --scene NAME) [--ticks T] [--every K] [--size WxH]\n"
+      "                     [--zoom Z] [--out DIR]\n"
+      "       render_frames --list\n");
 }
 
 bool writePng(const std::string& path, const mb::StandinWindow& window, int zoom) {
@@ -115,12 +116,6 @@ int runEdition(const Options& o) {
   auto* context = static_cast<mb::EngineContext*>(block);
   auto* record = reinterpret_cast<mb::PreferenceRecord*>(static_cast<uint8_t*>(block) + contextSize);
   mb::loadPreferences(record, static_cast<uint32_t>(sizes.preferenceSize));
-  if (o.viewpoint >= 0) {
-    mb::initPreferenceDefaults(record);
-    mb::EditionSettings* slot = mb::editionSettings(record, o.edition);
-    slot->viewpoint = o.viewpoint;
-    slot->viewpointPolicy = 0;  // fixed
-  }
 
   mb::StandinWindow window(o.width, o.height);
   mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height});
@@ -136,6 +131,10 @@ int runEdition(const Options& o) {
   int status = 0;
   for (int tick = 1; tick <= o.ticks && status == 0; ++tick) {
     const float now = static_cast<float>(tick * 0.025);
+    for (const auto& [at, typed] : o.keys) {
+      if (at != tick) continue;
+      for (const char key : typed) mb::engineKey(context, now, static_cast<uint16_t>(static_cast<unsigned char>(key)));
+    }
     mb::SpectrumFrame spectrum;
     scriptedSpectrum(tick, &spectrum);
     mb::engineCommand(context, now, mb::kCommandSpectrum, &spectrum);
@@ -194,8 +193,6 @@ int main(int argc, char** argv) {
     ++i;
     if (a == "--edition") {
       o.edition = std::atoi(value);
-    } else if (a == "--viewpoint") {
-      o.viewpoint = std::atoi(value);
     } else if (a == "--scene") {
       o.scene = value;
     } else if (a == "--ticks") {
@@ -209,6 +206,13 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--zoom") {
       o.zoom = std::atoi(value);
+    } else if (a == "--key") {
+      int at = 0, used = 0;
+      if (std::sscanf(value, "%d:%n", &at, &used) != 1 || used == 0 || at < 1) {
+        usage();
+        return 2;
+      }
+      o.keys.emplace_back(at, value + used);
     } else if (a == "--out") {
       o.out = value;
     } else {

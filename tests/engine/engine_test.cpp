@@ -3,7 +3,9 @@
 #include "engine/engine.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/settings.h"
 #include "engine/text.h"
@@ -464,13 +466,12 @@ TEST_F(EngineContextTest, ModesAndVariantsOutsideTheClassRangeArriveAsZero) {
 }
 
 TEST_F(EngineContextTest, RegistryIgnoresIndicesOutsideTheTable) {
-  static const VisualClass kStray = {};
   registerVisualClasses();
-  const std::vector<const VisualClass*> before(classRegistry, classRegistry + kClassCount);
-  registerVisualClass(-1, &kStray);
-  registerVisualClass(kClassCount, &kStray);
-  EXPECT_EQ(std::vector<const VisualClass*>(classRegistry, classRegistry + kClassCount), before);
-  EXPECT_EQ(classRegistry[kEmptyClass], nullptr);
+  const std::vector<const VisualClass*> built(std::begin(classRegistry), std::end(classRegistry));
+  const VisualClass stray{};
+  registerVisualClass(-1, &stray);
+  registerVisualClass(kClassCount, &stray);
+  EXPECT_EQ(std::vector<const VisualClass*>(std::begin(classRegistry), std::end(classRegistry)), built);
 }
 
 }  // namespace

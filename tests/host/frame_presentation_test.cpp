@@ -3,73 +3,14 @@
 // at the drawing rectangle, top row first.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
-
 #include "host/frame_buffer.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include "host/standin/standin_window.h"
-#endif
+#include "tests/host/test_window.h"
 
 namespace mb {
 namespace {
 
-using Rgb = std::array<uint8_t, 3>;
-
-#ifdef _WIN32
-class TestWindow {
- public:
-  TestWindow(int width, int height) {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "MirabeluneFrameTest";
-    RegisterClassA(&windowClass);
-    RECT frame = {0, 0, width, height};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    window_ = CreateWindowA("MirabeluneFrameTest", "frame test", WS_OVERLAPPEDWINDOW, 30, 30, frame.right - frame.left,
-                            frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
-    ShowWindow(window_, SW_SHOWNOACTIVATE);
-    UpdateWindow(window_);
-    pump();
-  }
-  ~TestWindow() { DestroyWindow(window_); }
-  WindowHandle handle() { return window_; }
-  bool valid() const { return window_ != nullptr; }
-
-  Rgb pixel(int x, int y) {
-    pump();
-    HDC dc = GetDC(window_);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window_, dc);
-    return Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  }
-
- private:
-  static void pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-  HWND window_ = nullptr;
-};
-#else
-class TestWindow {
- public:
-  TestWindow(int width, int height) : window_(width, height) {}
-  WindowHandle handle() { return &window_; }
-  bool valid() const { return true; }
-  Rgb pixel(int x, int y) {
-    const uint8_t* p = &window_.rgb[(static_cast<size_t>(y) * window_.width + x) * 3];
-    return Rgb{p[0], p[1], p[2]};
-  }
-
- private:
-  StandinWindow window_;
-};
-#endif
+using test::Rgb;
+using test::TestWindow;
 
 // Writes a pixel at picture row y (0 = top), column x.
 void put(const FrameSurface& surface, int x, int y, Rgb rgb) {

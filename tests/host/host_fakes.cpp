@@ -132,7 +132,8 @@ void command(EngineContext* context, float now, int32_t number, void* data) {
     }
     case kCommandSizes: {
       auto* sizes = static_cast<EngineSizes*>(data);
-      sizes->contextSize = static_cast<int32_t>(sizeof(EngineContext));
+      sizes->contextSize =
+          gEngine->contextSizeAnswer ? gEngine->contextSizeAnswer : static_cast<int32_t>(sizeof(EngineContext));
       sizes->preferenceSize = 6184;
       break;
     }

@@ -80,6 +80,7 @@ class FakeEngine {
   bool initSucceeds = true;
   uint8_t changedAtInit = 0;
   uint8_t changedByDialog = 0;
+  int32_t contextSizeAnswer = 0;  // command 3's context size; 0: sizeof(EngineContext)
 
   std::vector<EngineCall> calls;
   std::vector<std::vector<uint8_t>> spectra;      // frames of command 2

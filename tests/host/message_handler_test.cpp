@@ -372,6 +372,25 @@ TEST_F(HandlerTest, ShowWithoutMemoryForTheEngine) {
   EXPECT_EQ(send(msg::kIdle), 0);
 }
 
+// Sizes from command 3 that cannot hold a context header with an aligned record behind it build
+// no engine.
+TEST(Handler, UnusableSizesBuildNoEngine) {
+  for (int32_t contextSize : {-8, 16, static_cast<int32_t>(sizeof(EngineContext)) + 2}) {
+    test::CountingAllocator memory;
+    test::FakePlatform platform;
+    test::FakeEngine engine;
+    engine.contextSizeAnswer = contextSize;
+    PlayerStateInitMessage init = {};
+    ASSERT_EQ(visualPluginHandler(msg::kInit, &init, nullptr), 0);
+    int windowToken = 0;
+    PlayerWindowMessage message = {&windowToken, 0, 0, 100, 100};
+    EXPECT_EQ(visualPluginHandler(msg::kShow, &message, init.refCon), -108) << contextSize;
+    EXPECT_EQ(engine.count("init"), 0);
+    EXPECT_EQ(visualPluginHandler(msg::kCleanup, nullptr, init.refCon), 0);
+    EXPECT_EQ(memory.live(), 0);
+  }
+}
+
 TEST_F(HandlerTest, SetWindowKeepsTheEngine) {
   ASSERT_EQ(show(), 0);
   EngineContext* context = state->engineContext;
@@ -384,6 +403,14 @@ TEST_F(HandlerTest, SetWindowKeepsTheEngine) {
   EXPECT_EQ(engine.names(), (std::vector<std::string>{"resize"}));
   EXPECT_EQ(platform.liveWindowContexts, 1);
   EXPECT_EQ(platform.lastWindowContextOwner, &otherToken);
+}
+
+// What 'swin' makes while hidden goes with the state (the fixture checks that nothing is left).
+TEST_F(HandlerTest, SetWindowWhileHiddenIsReleasedAtCleanup) {
+  PlayerWindowMessage message = {window, 0, 0, 100, 100};
+  EXPECT_EQ(send(msg::kSetWindow, &message), 0);
+  EXPECT_EQ(platform.liveWindowContexts, 1);
+  EXPECT_EQ(engine.calls.back().context, nullptr);
 }
 
 TEST_F(HandlerTest, ZeroSizeRectangle) {

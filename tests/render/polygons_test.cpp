@@ -392,3 +392,75 @@ TEST_F(PolygonsTest, VerticesOnOneRowMerge) {
 
 }  // namespace
 }  // namespace mb
+
+namespace mb {
+namespace {
+
+// Adds a clockwise square from x0 to x1, y -20 to 20 as four lines of node's outline.
+void addSquare(AllocNode* node, int32_t firstLine, float x0, float x1) {
+  const float corners[4][2] = {{x0, -20.0f}, {x0, 20.0f}, {x1, 20.0f}, {x1, -20.0f}};
+  int32_t index[4];
+  for (int k = 0; k < 4; ++k) index[k] = addOutlinePoint(node, corners[k][0], corners[k][1]);
+  for (int k = 0; k < 4; ++k) setOutlineLine(node, firstLine + k, index[k], index[(k + 1) % 4]);
+}
+
+// Overlapping squares through the whole path from outline to row: as two contours of one outline
+// they toggle (only the stretch up to the second contour's left side is filled); as two outlines
+// each is filled, and on equal depth the one opened later lies in front.
+TEST_F(PolygonsTest, RowThroughOverlappingOutlines) {
+  AllocNode* both = newOutlineGeometry(root_, 8, 8, 0, 1.0f);
+  addSquare(both, 0, -30.0f, 10.0f);  // pixels 20 to 60
+  addSquare(both, 4, -10.0f, 30.0f);  // pixels 40 to 80
+  draw(kShapeFilledOutline, outlineOf(both));
+  {
+    const auto row = middleRow();
+    const float transmittance[] = {1, 0, 1, 1, 1};
+    ASSERT_EQ(row.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(row[i].length, 20 * 256) << i;
+      EXPECT_EQ(row[i].colour[0], transmittance[i]) << i;
+    }
+  }
+  AllocNode* left = newOutlineGeometry(root_, 4, 4, 0, 1.0f);
+  AllocNode* right = newOutlineGeometry(root_, 4, 4, 0, 1.0f);
+  addSquare(left, 0, -30.0f, 10.0f);
+  addSquare(right, 0, -10.0f, 30.0f);
+  SceneNode* second = newShapeNode(root_, kTransformTranslate);
+  second->shape->shapeFlags = kShapeFilledOutline;
+  second->shape->geometry = outlineOf(right);
+  second->shape->materials = newMaterialList(root_, 1);
+  second->shape->materials->entry(0) = newMaterial(root_, 0.0f, 0.75f, 0.0f, 0.0f);
+  node_->next = second;
+  draw(kShapeFilledOutline, outlineOf(left));
+  const auto row = middleRow();
+  const float red[] = {0.0f, 0.125f, 0.75f, 0.75f, 0.0f};
+  const float transmittance[] = {1, 0, 0, 0, 1};
+  ASSERT_EQ(row.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(row[i].length, 20 * 256) << i;
+    EXPECT_EQ(row[i].colour[0], transmittance[i]) << i;
+    EXPECT_FLOAT_EQ(row[i].colour[1], red[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace mb
+
+namespace mb {
+namespace {
+
+// A mesh edge with one face on both of its sides bounds nothing and is not emitted (as an edge of
+// both sides of one polygon it would link that polygon into two lists at once).
+TEST_F(PolygonsTest, EdgeWithOneFaceOnBothSidesIsSkipped) {
+  MeshGeometry* mesh = newMeshGeometry(root_, 2, 1, 1, 1);
+  mesh->vertices[0].y = 10.0f;
+  mesh->vertices[1].y = -10.0f;
+  mesh->faces[0].planeIndex = 0;
+  mesh->planes[0].normalZ = -1.0f;
+  mesh->edges[0] = MeshEdge{0, 1, 0, 0};
+  draw(kShapeFlatMesh, mesh);
+  EXPECT_TRUE(edges().empty());
+}
+
+}  // namespace
+}  // namespace mb

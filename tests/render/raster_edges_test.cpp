@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <limits>
 #include <string>
 
 #include "tests/render/raster_fixture.h"
@@ -251,6 +252,25 @@ TEST_F(RasterEdgesTest, InsertionSetsPolygonEdgesByCode) {
     EXPECT_EQ(a->rightEdge == e, c.aRight) << "code " << c.code;
     EXPECT_EQ(b->leftEdge == e, c.bLeft) << "code " << c.code;
     EXPECT_EQ(b->rightEdge == e, c.bRight) << "code " << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace mb
+
+namespace mb {
+namespace {
+
+// A layer whose sample step is not positive takes no bands (instead of looping forever) and adds
+// nothing to the row.
+TEST_F(RasterEdgesTest, NonPositiveSampleStepDrawsNothing) {
+  for (float step : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    beginRenderFrame();
+    RenderLayer* layer = makeLayer(1.0f);
+    layer->sampleStep = step;
+    startRaster();
+    EXPECT_TRUE(pieces(rasterRow()).empty());
+    EXPECT_EQ(layer->bandCursor, layer->bandEvents);
   }
 }
 

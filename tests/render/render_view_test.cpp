@@ -353,6 +353,24 @@ TEST_F(RenderViewTest, OpacityFadeAndSkippedSubtrees) {
   expectVector(emissionOf(underGroup)->node.position, {7, 0, 1}, 0, "under the group");
 }
 
+TEST_F(RenderViewTest, UnknownKindsAreHandledSafely) {
+  // A transform kind outside 0-3 is placed like kind 0; a shape kind outside 0-6 draws nothing
+  // and its children are still visited.
+  SceneView* v = view();
+  SceneNode* odd = node(7);
+  odd->x = 2;
+  odd->shape->shapeFlags = 9;
+  SceneNode* child = node();
+  child->x = 1;
+  addChild(odd, child);
+  v->roots = odd;
+  renderView(v);
+  ASSERT_EQ(gEmissions.size(), 1u);
+  EXPECT_EQ(gEmissions[0].shape, child->shape);
+  expectVector(gEmissions[0].node.position, {3, 0, 1}, 0, "child");
+  EXPECT_TRUE(gEmissions[0].node.hasMatrix);
+}
+
 TEST_F(RenderViewTest, DeepTreesStopAtTwentyFrames) {
   SceneView* v = view();
   SceneNode* parent = nullptr;

@@ -1,0 +1,111 @@
+// The host with the real engine on the platform's own services (the registry, bitmaps and a window
+// of the platform; only the clock is the test's): a whole session as the player drives it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/context.h"
+#include "host/message_handler.h"
+#include "host/platform.h"
+#include "host/plugin_entry.h"
+#include "host/preference_store.h"
+#include "host/registration.h"
+#include "tests/host/test_window.h"
+
+namespace mb {
+namespace {
+
+uint32_t gTick = 0;
+uint32_t testTick() { return gTick; }
+
+PluginHandler gHandler = nullptr;
+
+int32_t MB_PLAYER_CALL registeringProc(void*, uint32_t code, void* message) {
+  if (code != msg::kRegister) return -4;
+  const auto* registration = static_cast<const VisualPluginRegistration*>(message);
+#if UINTPTR_MAX == 0xFFFFFFFFu
+  gHandler = reinterpret_cast<PluginHandler>(static_cast<uintptr_t>(registration->handler));
+#else
+  gHandler = registration->handler ? visualPluginHandler : nullptr;  // the field holds the low half only
+#endif
+  return 0;
+}
+
+std::vector<uint8_t> storedRecord() {
+  std::vector<uint8_t> bytes(6184 + 16);
+  uint32_t type = 0;
+  uint32_t size = 0;
+  if (!platform().registryRead(kPreferenceKeyPath, kPreferenceValueName, bytes.data(),
+                               static_cast<uint32_t>(bytes.size()), &type, &size) ||
+      type != kRegistryBinary) {
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
+  PlatformServices services = nativePlatformServices();
+  services.tickCount = testTick;
+  setPlatformServices(&services);
+  gTick = 123456;
+
+  // No stored record yet: an empty value reads as none.
+  ASSERT_TRUE(platform().registryWrite(kPreferenceKeyPath, kPreferenceValueName, kRegistryBinary, "", 0));
+
+  PlayerInitRecord record = {1, 0, nullptr, registeringProc};
+  ASSERT_EQ(pluginMain(msg::kInit, &record, 2), 0);
+  ASSERT_NE(gHandler, nullptr);
+  PlayerStateInitMessage init = {};
+  ASSERT_EQ(gHandler(msg::kInit, &init, nullptr), 0);
+  void* state = init.refCon;
+
+  test::TestWindow window(320, 240);
+  PlayerWindowMessage shown = {window.handle(), 0, 0, 240, 320};
+  PlayerRenderData data = {};
+  PlayerRenderMessage render = {&data};
+  PlayerTrackRecord track = {};
+  track.name[0] = 4;
+  std::memcpy(track.name + 1, "Song", 4);
+  PlayerTrackMessage play = {&track, nullptr};
+
+  auto session = [&](int frames) {
+    ASSERT_EQ(gHandler(msg::kShow, &shown, state), 0);
+    const auto* visualizer = static_cast<const VisualizerState*>(state);
+    ASSERT_TRUE(engineIsLive(visualizer->engineContext));
+    EXPECT_EQ(visualizer->engineContext->width, 320);
+    EXPECT_EQ(visualizer->engineContext->height, 240);
+    EXPECT_EQ(gHandler(msg::kPlay, &play, state), 0);
+    for (int i = 0; i < frames; ++i) {
+      for (int k = 0; k < 512; ++k) data.spectrum[0][k] = data.spectrum[1][k] = static_cast<uint8_t>(i * 5 + k);
+      gTick += 25;
+      EXPECT_EQ(gHandler(msg::kRenderData, &render, state), 0);
+      EXPECT_EQ(gHandler(msg::kIdle, nullptr, state), 0);
+    }
+    EXPECT_GT(visualizer->engineContext->tickCount, frames / 2);
+    ASSERT_EQ(gHandler(msg::kHide, nullptr, state), 0);
+  };
+
+  // The first session starts from defaults and stores them at 'hide'.
+  session(40);
+  std::vector<uint8_t> stored = storedRecord();
+  ASSERT_EQ(stored.size(), 6184u);
+  EXPECT_EQ(std::memcmp(stored.data(), "LBRM", 4), 0);  // "MRBL", little-endian
+
+  // Mark a byte no edition touches: the next show reads the record back, nothing changes, and the
+  // value stays as marked (fresh defaults would clear the byte).
+  const size_t untouched = 40 + 384 * 15 + 308;
+  stored[untouched] ^= 0x5A;
+  ASSERT_TRUE(platform().registryWrite(kPreferenceKeyPath, kPreferenceValueName, kRegistryBinary, stored.data(),
+                                       static_cast<uint32_t>(stored.size())));
+  session(10);
+  EXPECT_EQ(storedRecord(), stored);
+
+  EXPECT_EQ(gHandler(msg::kCleanup, nullptr, state), 0);
+  EXPECT_EQ(pluginMain(msg::kCleanup, nullptr, 2), 0);
+  setPlatformServices(nullptr);
+}
+
+}  // namespace
+}  // namespace mb
