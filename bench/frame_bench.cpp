@@ -1,8 +1,9 @@
 // Frame cost of edition 2 rendered natively, against the floor of only writing the picture's
 // pixels through the frame buffer's writers. Each Frame iteration is one 40 Hz tick and one
-// rendered frame (ticks, class steps, geometry, raster and pixel output, presentation into the
-// stand-in window) on a fixed spectrum script; the field has run for 20 seconds first so that the
-// bead chains are shown.
+// rendered frame (ticks, class steps, geometry, raster and pixel output into the frame buffer's
+// bitmap) on a fixed spectrum script; the field has run for 20 seconds first so that the bead
+// chains are shown. The frame buffer has no window, so presenting copies nothing: the stand-in
+// host's copy into its capture window is not the plug-in's cost.
 //
 //   build/native-release/bench/frame_bench [--benchmark_filter=Frame]
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "host/platform.h"
-#include "host/standin/standin_window.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void scriptedSpectrum(int tick, mb::SpectrumFrame* frame) {
 // One engine context of edition 2 on a stand-in window of the given size.
 class EditionRun {
  public:
-  EditionRun(int32_t width, int32_t height, int32_t viewpoint) : window_(width, height) {
+  EditionRun(int32_t width, int32_t height, int32_t viewpoint) {
     mb::setEditionIndex(kEdition);
     mb::sizeElementPool();
     mb::EngineSizes sizes = {};
@@ -59,7 +59,7 @@ class EditionRun {
     mb::EditionSettings* slot = mb::editionSettings(record, kEdition);
     slot->viewpoint = viewpoint;
     slot->viewpointPolicy = 0;
-    mb::createFrameBuffer(&window_, mb::DrawRect{0, 0, width, height});
+    if (!mb::createFrameBuffer(nullptr, mb::DrawRect{0, 0, width, height})) return;
     if (!mb::engineInit(context_, record, 0.0f, 1)) {
       context_ = nullptr;
       return;
@@ -84,7 +84,6 @@ class EditionRun {
   }
 
  private:
-  mb::StandinWindow window_;
   void* block_ = nullptr;
   mb::EngineContext* context_ = nullptr;
   int tick_ = 0;
@@ -105,8 +104,7 @@ void Frame(benchmark::State& state) {
 void PixelFloor(benchmark::State& state) {
   const auto width = static_cast<int32_t>(state.range(0));
   const auto height = static_cast<int32_t>(state.range(1));
-  mb::StandinWindow window(width, height);
-  if (!mb::createFrameBuffer(&window, mb::DrawRect{0, 0, width, height}) || !mb::bindFrameTarget()) {
+  if (!mb::createFrameBuffer(nullptr, mb::DrawRect{0, 0, width, height}) || !mb::bindFrameTarget()) {
     mb::releaseFrameBuffer();
     state.SkipWithError("no frame buffer");
     return;
