@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
+#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
 #include "tests/test_support.h"
@@ -344,6 +346,47 @@ TEST(BeadChainFieldClassTest, FailedCreateFreesWhatItMade) {
   EXPECT_GT(total, 576);
   int ignored = 0;
   for (int failAt : {1, 2, 3, 10, 40, total / 2, total - 1, total}) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+}
+
+// The field at each viewpoint, rasterised and written by the real renderer after two seconds at
+// fixed levels, hashed. The i686 build must compute the same pictures.
+TEST(BeadChainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
+  initMathTables(3);
+  auto context = std::make_unique<EngineContext>();
+  runColourSchemeSelection(context->colourAnimators, 1);
+  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  context->levels.entries[kBeadChainEvenLevel] = 0.7f;
+  context->levels.entries[kBeadChainOddLevel] = 0.45f;
+  std::vector<unsigned char> arena(kRenderArenaSize);
+  initRenderer(arena.data(), arena.size());
+  constexpr int32_t kWidth = 160, kHeight = 120;
+  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  std::vector<std::max_align_t> block(sizeof(BeadChainField) / sizeof(std::max_align_t) + 1);
+  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  void* field = block.data();
+  ASSERT_TRUE(beadChainFieldCreate(field, context.get(), nullptr, 0));
+  for (int i = 0; i < 80; ++i) beadChainFieldStep(field);
+
+  const uint64_t expected[4] = {0x77372559721b32b5ull, 0x5fabba3e2ad829d0ull, 0x2d8c355531817f63ull,
+                                0x4f121ea3ccbe2dbeull};
+  for (int32_t variant = 0; variant < 4; ++variant) {
+    beginRenderFrame();
+    beadChainFieldDraw(field, variant, 1.0f, 1.0f);
+    int32_t layers = 0;
+    for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
+    EXPECT_EQ(layers, variant + 1);
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
+    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
+    int32_t lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    EXPECT_GT(lit, 0) << "viewpoint " << variant;
+    EXPECT_LT(lit, kWidth * kHeight / 4) << "viewpoint " << variant;  // beads on black
+    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
+  }
+  beadChainFieldDestroy(field);
 }
 
 }  // namespace
