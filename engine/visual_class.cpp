@@ -10,6 +10,7 @@
 #include "visuals/common/orbiting_diamonds_background.h"
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/edition/bead_chain_field.h"
 
 namespace mb {
 
@@ -49,7 +50,7 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 0 cluster burst field
     nullptr,  // 1 fountain field
-    nullptr,  // 2 bead chain field
+    beadChainFieldClass,  // 2 bead chain field
     nullptr,  // 3 fireworks show
     nullptr,  // 4 ripple surface
     nullptr,  // 5 level history trails
