@@ -1,0 +1,106 @@
+// Edition 4's signature visual: a water surface that fills the picture and ripples with the music.
+// A 45 x 34 height field takes a damped wave step every tick; six invisible movers drift or circle
+// over it and push it down with a strength that follows the music. Every frame the heights are
+// smoothed, turned into normals and lit by two coloured lights, and the colours go into the
+// per-vertex materials of one flat grid drawn additively over the background. The effect (0..7)
+// chooses how the movers travel; there is one viewpoint.
+#pragma once
+
+#include "engine/types.h"
+#include "render/scene.h"
+
+namespace mb {
+
+struct ElementQuota;
+struct EngineContext;
+struct VisualClass;
+
+constexpr int32_t kSurfaceColumns = 45;
+constexpr int32_t kSurfaceRows = 34;
+constexpr int32_t kSurfaceCellCount = kSurfaceColumns * kSurfaceRows;  // 1530
+constexpr int32_t kMoverCount = 6;
+constexpr int32_t kMoverPlanCount = 8;
+constexpr int32_t kRippleLevel = 62;  // slow mean of the middle bands, both channels
+
+// Link directions of a cell, in this order.
+enum SurfaceLink : int32_t { kLinkLeft = 0, kLinkLower = 1, kLinkRight = 2, kLinkUpper = 3 };
+
+struct SurfaceCell {
+  SurfaceCell* links[4];  // left, below, right, above; null where the grid ends
+  float weight;           // 1 / number of neighbours
+  float velocity;
+  float height;
+  float nextVelocity;  // the wave step's results before damping
+  float nextHeight;
+  float displayHeight;  // smoothed height for lighting
+  Material material;    // transparency 0, the lit colour of the cell's vertex
+};
+
+// How the movers travel (one of eight static records, chosen by the effect).
+struct MoverPlan {
+  int32_t kind;  // 1: each mover may reverse its drift at random
+  float circleRadius;
+  float circleSpeed;  // turns per second
+  float speedX;       // units per second
+  float speedY;
+  float fadeIn;  // seconds
+  float hold;
+  float fadeOut;
+  float pause;
+};
+
+struct Mover {
+  const MoverPlan* plan;
+  float time;  // seconds into its cycle
+  float x;
+  float y;
+  BinaryAngle angle;
+  float velocityX;  // per tick
+  float velocityY;
+  BinaryAngle angleSpeed;  // per tick
+  float radius;
+  float fadeIn;
+  float fadeOut;
+  float holdEnd;
+  float fadeOutEnd;
+  float period;
+};
+
+struct SurfaceLight {
+  float direction[3];  // unit vector
+  float bias;          // -0.999 x direction z
+};
+
+// The instance record.
+struct RippleSurface {
+  EngineContext* context;
+  AllocNode* container;
+  SurfaceCell cells[kSurfaceCellCount];  // 34 rows of 45, bottom row first; index row x 45 + column
+  float neighbourOffsets[8];             // x-offsets of the four link directions, then y-offsets
+  Mover movers[kMoverCount];
+  const MoverPlan* currentPlan;  // none until the first setMode
+  SurfaceLight lightA;
+  SurfaceLight lightB;
+  SceneView* view;
+  SceneNode* surfaceNode;
+  MeshGeometry* mesh;
+  MaterialList* vertexMaterials;  // entry i is the material of cell i
+};
+
+// The eight plans, indexed by the effect.
+extern const MoverPlan kMoverPlans[kMoverPlanCount];
+
+// Pushes the surface down at a point of the picture plane, spread over the four cells around it.
+void splatImpulse(RippleSurface* surface, float x, float y, float amount);
+
+bool rippleSurfaceCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t createArgument);
+void rippleSurfaceDestroy(void* instance);
+void rippleSurfaceUnused(void* instance);
+void rippleSurfaceStep(void* instance);
+void rippleSurfacePrepareFrame(void* instance);
+void rippleSurfaceDraw(void* instance, int32_t variant, float scale, float level);
+void rippleSurfaceSetMode(void* instance, int32_t mode);
+
+const VisualClass* rippleSurfaceClass();
+
+}  // namespace mb
