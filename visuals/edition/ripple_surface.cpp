@@ -162,13 +162,6 @@ float cycleStart(float velocity, float half) {
   return randomRange(-2.0f * half, 4.0f * half);
 }
 
-float envelope(const Mover& m) {
-  if (m.time < m.fadeIn) return m.time / m.fadeIn;
-  if (m.time < m.holdEnd) return 1.0f;
-  if (m.time < m.fadeOutEnd) return (m.fadeOutEnd - m.time) / m.fadeOut;
-  return 0.0f;
-}
-
 void stepMover(RippleSurface* r, Mover& m) {
   if (m.time == 0.0f) {
     m.x = cycleStart(m.velocityX, 20.0f);
@@ -188,7 +181,7 @@ void stepMover(RippleSurface* r, Mover& m) {
     oy = m.radius * sine;
   }
   m.time += kTick;
-  const float e = envelope(m);
+  const float e = moverEnvelope(m);
   if (m.time >= m.period) m.time = 0.0f;
   splatImpulse(r, m.x + ox, m.y + oy, audioLevel(r->context, kRippleLevel) * e);
 }
@@ -206,6 +199,13 @@ void waveStep(RippleSurface* r) {
 }
 
 }  // namespace
+
+float moverEnvelope(const Mover& m) {
+  if (m.time < m.fadeIn) return m.time / m.fadeIn;  // never with fadeIn 0
+  if (m.time < m.holdEnd) return 1.0f;
+  if (m.time < m.fadeOutEnd) return (m.fadeOutEnd - m.time) / m.fadeOut;
+  return 0.0f;
+}
 
 void splatImpulse(RippleSurface* r, float x, float y, float amount) {
   if (!(amount > 0.0f)) return;

@@ -90,6 +90,9 @@ struct RippleSurface {
 // The eight plans, indexed by the effect.
 extern const MoverPlan kMoverPlans[kMoverPlanCount];
 
+// A mover's impulse envelope at its time: fading in, holding, fading out, then 0 for the pause.
+float moverEnvelope(const Mover& mover);
+
 // Pushes the surface down at a point of the picture plane, spread over the four cells around it.
 void splatImpulse(RippleSurface* surface, float x, float y, float amount);
 
