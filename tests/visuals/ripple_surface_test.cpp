@@ -53,7 +53,10 @@ class RippleSurfaceTest : public ::testing::Test {
 
   RippleSurface* surface() { return static_cast<RippleSurface*>(static_cast<void*>(block_.data())); }
   SurfaceCell& cell(int32_t column, int32_t row) { return surface()->cells[cellIndex(column, row)]; }
-  void setLevel(float level) { context_->levels.entries[kRippleLevel] = level; }
+  void setLevel(float level) {
+    for (float& entry : context_->levels.entries) entry = 0.0f;
+    context_->levels.entries[62] = level;  // the slow mean of the middle bands, both channels
+  }
   void step(int32_t ticks = 1) {
     for (int32_t i = 0; i < ticks; ++i) rippleSurfaceStep(surface());
   }
