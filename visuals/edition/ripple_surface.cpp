@@ -10,11 +10,16 @@
 
 namespace mb {
 
+// kind, circleRadius, circleSpeed, speedX, speedY, fadeIn, hold, fadeOut, pause
 const MoverPlan kMoverPlans[kMoverPlanCount] = {
-    {0, 0.0f, 0.0f, 50.0f, 50.0f, 0.15f, 0.3f, 0.25f, 25.0f},  {1, 0.0f, 0.0f, -50.0f, 0.0f, 0.2f, 0.2f, 0.25f, 23.5f},
-    {1, 0.0f, 0.0f, 0.0f, 12.0f, 0.0f, 0.04f, 0.04f, 2.2f},    {0, 30.0f, 0.35f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},
-    {0, 40.0f, 0.25f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},    {0, 50.0f, -0.25f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},
-    {0, 15.0f, -0.5f, 0.0f, 0.0f, 0.75f, 0.25f, 0.75f, 35.5f}, {0, 0.0f, 0.0f, 0.0f, 60.0f, 0.5f, 0.1f, 0.15f, 25.0f},
+    {0, 0.0f, 0.0f, 50.0f, 50.0f, 0.15f, 0.3f, 0.25f, 25.0f},   // 0 diagonal drift
+    {1, 0.0f, 0.0f, -50.0f, 0.0f, 0.2f, 0.2f, 0.25f, 23.5f},    // 1 sideways, either way
+    {1, 0.0f, 0.0f, 0.0f, 12.0f, 0.0f, 0.04f, 0.04f, 2.2f},     // 2 short drops, up or down
+    {0, 30.0f, 0.35f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},     // 3 circles
+    {0, 40.0f, 0.25f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},     // 4
+    {0, 50.0f, -0.25f, 0.0f, 0.0f, 1.5f, 0.0f, 2.0f, 29.5f},    // 5 clockwise
+    {0, 15.0f, -0.5f, 0.0f, 0.0f, 0.75f, 0.25f, 0.75f, 35.5f},  // 6 small fast circles
+    {0, 0.0f, 0.0f, 0.0f, 60.0f, 0.5f, 0.1f, 0.15f, 25.0f},     // 7 upwards
 };
 
 namespace {
