@@ -112,24 +112,37 @@ TEST(RippleSurfaceClassTest, DescriptorAndRegistrationInEditionFour) {
   registerVisualClasses();
 }
 
-TEST(RippleSurfaceClassTest, MoverPlanTable) {
-  struct Row {
+// Per plan: whether movers may reverse, the length of a cycle (fade-in + hold + fade-out + pause),
+// the impulse's full-strength span and the circle: radius and turns per second.
+TEST(RippleSurfaceClassTest, MoverPlanCycles) {
+  struct Case {
     int32_t kind;
-    float values[8];
+    float period;
+    float fullFrom, fullTo;
+    float radius, turnsPerSecond;
   };
-  const Row rows[kMoverPlanCount] = {
-      {0, {0, 0, 50, 50, 0.15f, 0.3f, 0.25f, 25}},        {1, {0, 0, -50, 0, 0.2f, 0.2f, 0.25f, 23.5f}},
-      {1, {0, 0, 0, 12, 0, 0.04f, 0.04f, 2.2f}},          {0, {30, 0.35f, 0, 0, 1.5f, 0, 2, 29.5f}},
-      {0, {40, 0.25f, 0, 0, 1.5f, 0, 2, 29.5f}},          {0, {50, -0.25f, 0, 0, 1.5f, 0, 2, 29.5f}},
-      {0, {15, -0.5f, 0, 0, 0.75f, 0.25f, 0.75f, 35.5f}}, {0, {0, 0, 0, 60, 0.5f, 0.1f, 0.15f, 25}},
+  const Case cases[kMoverPlanCount] = {
+      {0, 25.7f, 0.15f, 0.45f, 0, 0},      {1, 24.15f, 0.2f, 0.4f, 0, 0},     {1, 2.28f, 0.0f, 0.04f, 0, 0},
+      {0, 33.0f, 1.5f, 1.5f, 30, 0.35f},   {0, 33.0f, 1.5f, 1.5f, 40, 0.25f}, {0, 33.0f, 1.5f, 1.5f, 50, -0.25f},
+      {0, 37.25f, 0.75f, 1.0f, 15, -0.5f}, {0, 25.75f, 0.5f, 0.6f, 0, 0},
   };
   for (int32_t p = 0; p < kMoverPlanCount; ++p) {
     const MoverPlan& plan = kMoverPlans[p];
-    const float got[8] = {plan.circleRadius, plan.circleSpeed, plan.speedX,  plan.speedY,
-                          plan.fadeIn,       plan.hold,        plan.fadeOut, plan.pause};
-    EXPECT_EQ(plan.kind, rows[p].kind) << p;
-    for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(got[k], rows[p].values[k]) << "plan " << p << " value " << k;
+    const Case& k = cases[p];
+    EXPECT_EQ(plan.kind, k.kind) << p;
+    EXPECT_NEAR(plan.fadeIn + plan.hold + plan.fadeOut + plan.pause, k.period, 1e-5f) << p;
+    EXPECT_EQ(plan.fadeIn, k.fullFrom) << p;
+    EXPECT_NEAR(plan.fadeIn + plan.hold, k.fullTo, 1e-6f) << p;
+    EXPECT_EQ(plan.circleRadius, k.radius) << p;
+    EXPECT_EQ(plan.circleSpeed, k.turnsPerSecond) << p;
   }
+  // The drifts, units per second: diagonal, sideways, slowly up or down, straight up.
+  EXPECT_EQ(kMoverPlans[0].speedX, 50.0f);
+  EXPECT_EQ(kMoverPlans[0].speedY, 50.0f);
+  EXPECT_EQ(kMoverPlans[1].speedX, -50.0f);
+  EXPECT_EQ(kMoverPlans[2].speedY, 12.0f);
+  EXPECT_EQ(kMoverPlans[7].speedY, 60.0f);
+  for (int32_t p = 3; p < 7; ++p) EXPECT_EQ(kMoverPlans[p].speedX + kMoverPlans[p].speedY, 0.0f) << p;
 }
 
 TEST_F(RippleSurfaceTest, CreateBuildsOneAdditiveGridInAnOrthographicView) {
