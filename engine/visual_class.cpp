@@ -11,6 +11,7 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/level_history_trails.h"
 
 namespace mb {
 
@@ -53,7 +54,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     beadChainFieldClass,  // 2 bead chain field
     nullptr,  // 3 fireworks show
     nullptr,  // 4 ripple surface
-    nullptr,  // 5 level history trails
+    levelHistoryTrailsClass,  // 5 level history trails
     nullptr,  // 6 ring burst field
     nullptr,  // 7 lamp pattern show
 };
