@@ -611,5 +611,35 @@ TEST(LevelHistoryTrailsFrameTest, FramesAreTheSameOnEveryTarget) {
   levelHistoryTrailsDestroy(t);
 }
 
+// A viewpoint cross-fade draws twice in one frame; the busiest figures (19 slats a row, 120
+// points a shell) still fit the render arena at a full-size picture.
+TEST(LevelHistoryTrailsFrameTest, CrossFadeOfTheBusiestFiguresFitsTheArena) {
+  initMathTables(kSeed);
+  auto context = std::make_unique<EngineContext>();
+  runColourSchemeSelection(context->colourAnimators, 1);
+  std::vector<unsigned char> arena(kRenderArenaSize);
+  initRenderer(arena.data(), arena.size());
+  setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+  TrailBlock block;
+  LevelHistoryTrails* t = block.trails();
+  ASSERT_TRUE(levelHistoryTrailsCreate(t, context.get(), nullptr, 0));
+  for (float& level : context->levels.entries) level = 0.9f;
+  for (int32_t mode : {3, 5, 2}) {
+    SCOPED_TRACE(mode);
+    levelHistoryTrailsSetMode(t, mode);
+    for (int i = 0; i < 160; ++i) levelHistoryTrailsStep(t);
+    levelHistoryTrailsPrepareFrame(t);
+    beginRenderFrame();
+    levelHistoryTrailsDraw(t, 0, 1.0f, 0.5f);
+    levelHistoryTrailsDraw(t, 3, 1.0f, 0.5f);
+    EXPECT_FALSE(gRenderArena.overflow);
+    std::vector<uint8_t> pixels(640u * 480u * 3u);
+    const FrameTarget target = {pixels.data(), 3, 640 * 3, writeGradientSpan, writeSolidSpan, writePixel};
+    ASSERT_TRUE(composeFrameRows(target, 640, 480));
+    EXPECT_FALSE(gRenderArena.overflow);
+  }
+  levelHistoryTrailsDestroy(t);
+}
+
 }  // namespace
 }  // namespace mb
