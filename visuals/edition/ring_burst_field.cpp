@@ -181,10 +181,9 @@ bool buildScene(RingBurstField* f) {
 // kept) when the quota cannot give them all.
 bool releaseObject(RingBurstField* f, const RingBurstSpec& spec, float energy, float dirX, float dirY,
                    const float origin[3]) {
-  const int32_t shapeIndex = spec.shape >= 0 && spec.shape < kRingBurstShapeCount ? spec.shape : 0;
-  const ObjectShape& shape = kObjectShapes[shapeIndex];
+  const ObjectShape& shape = kObjectShapes[spec.shape];
   void* elements[kRingBurstMaxObjectElements];
-  if (!takeObjectElements(f->quotas, elements, ringBurstObjectElements(shapeIndex))) return false;
+  if (!takeObjectElements(f->quotas, elements, ringBurstObjectElements(spec.shape))) return false;
   MaterialList* list = f->lists[spec.colour];
 
   auto* top = static_cast<SceneNode*>(elements[0]);
