@@ -108,6 +108,13 @@ class RingBurstFieldTest : public ::testing::Test {
   void step(int32_t ticks = 1) {
     for (int32_t i = 0; i < ticks; ++i) ringBurstFieldStep(field());
   }
+  // A fresh field on the same context and pool.
+  void recreate() {
+    ringBurstFieldDestroy(field());
+    block_ = zeroBlock();
+    ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));
+    gObserved = field();
+  }
   // Live objects, newest first.
   std::vector<BurstParticle*> objects() {
     std::vector<BurstParticle*> out;
@@ -235,11 +242,8 @@ TEST_F(RingBurstFieldTest, CreateBuildsTheStageMarkersAndGeometries) {
 // The class draws nothing from the generator before the ring set-up: emitter angles and speed
 // signs are the first draws after seeding.
 TEST_F(RingBurstFieldTest, EmitterAnglesAreTheFirstDrawsAfterSeeding) {
-  ringBurstFieldDestroy(field());
-  block_ = zeroBlock();
   initMathTables(9);
-  ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));
-  gObserved = field();
+  recreate();
   initMathTables(9);
   for (int32_t i = 0; i < 2; ++i) {
     const BurstEmitter& e = emitter(i);
@@ -363,6 +367,39 @@ TEST_F(RingBurstFieldTest, RingOfSixteenSparksStartsAQuarterTurnOn) {
   EXPECT_EQ(node, nullptr);
 }
 
+// Every effect's ring: its count of objects, each an additive node of its kind on its geometry in
+// the emitter's colour list (the star: a top node without geometry over two children).
+TEST_F(RingBurstFieldTest, EachEffectReleasesRingsOfItsShape) {
+  setLevels(0.5f);
+  struct Case {
+    int32_t mode;
+    size_t count;
+    uint32_t kind;
+    int32_t geometry;  // -1: none
+  };
+  const Case cases[] = {{0, 1, kShapeSmoothMesh, 0}, {1, 2, kShapeSmoothMesh, 1},       {2, 3, kShapeSmoothMesh, 3},
+                        {3, 1, kShapeSmoothMesh, 5}, {4, 2, kShapeFlatMesh, 6},         {5, 3, kShapeSmoothMesh, -1},
+                        {6, 2, kShapeFlatMesh, 9},   {7, 6, kShapeSmoothMesh, 10},      {8, 2, kShapeSmoothMesh, 11},
+                        {9, 3, kShapeSmoothMesh, 4}, {10, 16, kShapeParticleSquares, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    recreate();
+    const std::vector<BurstParticle*> ring = forceRing(k.mode);
+    ASSERT_EQ(ring.size(), k.count);
+    const int32_t elements = k.mode == 5 ? 4 : 2;
+    EXPECT_EQ(kRingBurstElementCount - pool_.quota.remaining, static_cast<int32_t>(k.count) * elements);
+    for (const BurstParticle* p : ring) {
+      const Shape* shape = p->node->shape;
+      EXPECT_EQ(shape->shapeFlags, kShapeAdditive | k.kind);
+      EXPECT_EQ(shape->geometry, k.geometry < 0 ? nullptr : field()->geometries[k.geometry]);
+      EXPECT_EQ(shape->materials, field()->lists[emitter(kActive).colour]);
+      EXPECT_EQ(p->spec, &ringBurstSpecRow(k.mode)[emitter(kActive).colour]);
+      EXPECT_EQ(p->energy, 0.75f);
+      EXPECT_EQ(p->node->firstChild != nullptr, k.mode == 5);
+    }
+  }
+}
+
 // Top node, record, then the children: the star's disc child is pushed last, so it heads the list.
 TEST_F(RingBurstFieldTest, StarTakesItsElementsTopNodeFirst) {
   setLevels(0.0f);
@@ -478,11 +515,7 @@ TEST_F(RingBurstFieldTest, PrepareFramePlacesScalesAndFades) {
     if (p->spec->motion == kRingMotionFixed) x = y = 0.0f;
     EXPECT_NEAR(n->x, p->originX + x * k.radius, 2.0f + k.radius * 5e-4f);  // table sines
     EXPECT_NEAR(n->y, p->originY + y * k.radius * 0.25f, 2.0f + k.radius * 5e-4f);
-    ringBurstFieldDestroy(field());  // a fresh field for the next case
-    block_ = zeroBlock();
-    pool_.quota.remaining = kRingBurstElementCount;
-    ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));
-    gObserved = field();
+    recreate();
   }
 }
 
@@ -553,9 +586,7 @@ TEST_F(RingBurstFieldTest, DestroyReturnsEveryElement) {
   EXPECT_EQ(field()->container, nullptr);
   EXPECT_EQ(field()->ring.objects, nullptr);
   ringBurstFieldDestroy(field());  // a second destroy does nothing
-  block_ = zeroBlock();
-  gObserved = field();
-  ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));  // for TearDown
+  recreate();                      // for TearDown
 }
 
 TEST(RingBurstFieldClassTest, RegisteredAtIndexSixInEditionSix) {
