@@ -149,7 +149,7 @@ bool buildGeometries(RingBurstField* f) {
   for (int32_t i = 0; i < kRingBurstGeometryCount; ++i)
     if (!g[i]) return false;
   scaleMesh(g[0], 0.0f, 0.25f, 0.0f);  // squeezes y to a quarter
-  swapVertexMaterials01(g[1]);         // bright corners, dark middle
+  swapVertexMaterials01(g[1]);         // colour at the side corners, clear at top and bottom
   Particle& spark = particlesOf(g[2])[0];
   spark.size = 300.0f;
   spark.materialIndex = 0;
