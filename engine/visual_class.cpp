@@ -11,6 +11,7 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/ring_burst_field.h"
 
 namespace mb {
 
@@ -54,7 +55,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 3 fireworks show
     nullptr,  // 4 ripple surface
     nullptr,  // 5 level history trails
-    nullptr,  // 6 ring burst field
+    ringBurstFieldClass,  // 6 ring burst field
     nullptr,  // 7 lamp pattern show
 };
 
