@@ -354,7 +354,7 @@ TEST_F(RingBurstFieldTest, RingOfSixteenSparksStartsAQuarterTurnOn) {
     EXPECT_EQ(p->age, 0.0f);
     EXPECT_EQ(p->ageStep, 1.0f / (1.5f / 0.025f));
     EXPECT_EQ(p->energy, 0.0f);
-    EXPECT_EQ(p->spec, &ringBurstSpecRow(10)[e.colour]);
+    EXPECT_EQ(p->burstSpec, &ringBurstSpecRow(10)[e.colour]);
     EXPECT_EQ(p->node->transformKind, kTransformTranslate);
     EXPECT_EQ(p->node->shape, &p->node->embeddedShape);
     EXPECT_EQ(p->node->shape->shapeFlags, kShapeAdditive | kShapeParticleSquares);
@@ -393,7 +393,7 @@ TEST_F(RingBurstFieldTest, EachEffectReleasesRingsOfItsShape) {
       EXPECT_EQ(shape->shapeFlags, kShapeAdditive | k.kind);
       EXPECT_EQ(shape->geometry, k.geometry < 0 ? nullptr : field()->geometries[k.geometry]);
       EXPECT_EQ(shape->materials, field()->lists[emitter(kActive).colour]);
-      EXPECT_EQ(p->spec, &ringBurstSpecRow(k.mode)[emitter(kActive).colour]);
+      EXPECT_EQ(p->burstSpec, &ringBurstSpecRow(k.mode)[emitter(kActive).colour]);
       EXPECT_EQ(p->energy, 0.75f);
       EXPECT_EQ(p->node->firstChild != nullptr, k.mode == 5);
     }
@@ -507,12 +507,12 @@ TEST_F(RingBurstFieldTest, PrepareFramePlacesScalesAndFades) {
     EXPECT_NEAR(n->scale, k.scale, std::fabs(k.scale) * 1e-5f);
     EXPECT_EQ(n->z, p->originZ);
     float x = p->dirX, y = p->dirY;
-    if (p->spec->motion == kRingMotionSpiral) {
+    if (p->burstSpec->motion == kRingMotionSpiral) {
       const double t = (1.0 - k.age) * 0.5 * std::numbers::pi;
       x = static_cast<float>(p->dirX * std::cos(t) - p->dirY * std::sin(t));
       y = static_cast<float>(p->dirX * std::sin(t) + p->dirY * std::cos(t));
     }
-    if (p->spec->motion == kRingMotionFixed) x = y = 0.0f;
+    if (p->burstSpec->motion == kRingMotionFixed) x = y = 0.0f;
     EXPECT_NEAR(n->x, p->originX + x * k.radius, 2.0f + k.radius * 5e-4f);  // table sines
     EXPECT_NEAR(n->y, p->originY + y * k.radius * 0.25f, 2.0f + k.radius * 5e-4f);
     recreate();
@@ -521,12 +521,12 @@ TEST_F(RingBurstFieldTest, PrepareFramePlacesScalesAndFades) {
 
 TEST(RingBurstLawsTest, OpacityNeverExceedsAHundredthInSilence) {
   for (int32_t m = 0; m < kRingBurstModeCount; ++m) {
-    const RingBurstSpec& spec = ringBurstSpecRow(m)[0];
+    const RingBurstSpec& burstSpec = ringBurstSpecRow(m)[0];
     float top = 0.0f;
-    for (int32_t i = 0; i <= 1000; ++i) top = std::max(top, ringBurstOpacity(spec, i / 1000.0f, 0.0f));
+    for (int32_t i = 0; i <= 1000; ++i) top = std::max(top, ringBurstOpacity(burstSpec, i / 1000.0f, 0.0f));
     EXPECT_LE(top, 0.01f + 1e-7f) << m;
     EXPECT_GT(top, 0.0099f) << m;
-    EXPECT_FLOAT_EQ(ringBurstOpacity(spec, spec.peak, 1.0f), 1.0f) << m;
+    EXPECT_FLOAT_EQ(ringBurstOpacity(burstSpec, burstSpec.peak, 1.0f), 1.0f) << m;
   }
   EXPECT_NEAR(ringBurstGrowth(0.0f), 0.0361f, 1e-7f);
   EXPECT_EQ(ringBurstGrowth(1.0f), 1.0f);
@@ -577,7 +577,7 @@ TEST_F(RingBurstFieldTest, DestroyReturnsEveryElement) {
   ringBurstFieldSetMode(field(), 5);
   step(300);
   int32_t inUse = 0;
-  for (const BurstParticle* p : objects()) inUse += ringBurstObjectElements(p->spec->shape);
+  for (const BurstParticle* p : objects()) inUse += ringBurstObjectElements(p->burstSpec->shape);
   EXPECT_GT(inUse, 100);
   EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount - inUse);
   ringBurstFieldDestroy(field());

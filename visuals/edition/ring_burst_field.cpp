@@ -179,12 +179,12 @@ bool buildScene(RingBurstField* f) {
 
 // One object of a ring: its elements in the order top node, record, children; false (and nothing
 // kept) when the quota cannot give them all.
-bool releaseObject(RingBurstField* f, const RingBurstSpec& spec, float energy, float dirX, float dirY,
+bool releaseObject(RingBurstField* f, const RingBurstSpec& burstSpec, float energy, float dirX, float dirY,
                    const float origin[3]) {
-  const ObjectShape& shape = kObjectShapes[spec.shape];
+  const ObjectShape& shape = kObjectShapes[burstSpec.shape];
   void* elements[kRingBurstMaxObjectElements];
-  if (!takeObjectElements(f->quotas, elements, ringBurstObjectElements(spec.shape))) return false;
-  MaterialList* list = f->lists[spec.colour];
+  if (!takeObjectElements(f->quotas, elements, ringBurstObjectElements(burstSpec.shape))) return false;
+  MaterialList* list = f->lists[burstSpec.colour];
 
   auto* top = static_cast<SceneNode*>(elements[0]);
   initObjectNode(top, shape.kind, shape.geometry >= 0 ? f->geometries[shape.geometry] : nullptr, list);
@@ -199,9 +199,9 @@ bool releaseObject(RingBurstField* f, const RingBurstSpec& spec, float energy, f
   auto* record = new (elements[1]) BurstParticle;
   record->node = top;
   record->age = 0.0f;
-  record->ageStep = 1.0f / (spec.life / kRingClockStep);
+  record->ageStep = 1.0f / (burstSpec.life / kRingClockStep);
   record->energy = energy;
-  record->spec = &spec;
+  record->burstSpec = &burstSpec;
   record->dirX = dirX;
   record->dirY = dirY;
   record->originX = origin[0];
@@ -211,13 +211,13 @@ bool releaseObject(RingBurstField* f, const RingBurstSpec& spec, float energy, f
   return true;
 }
 
-void releaseRing(RingBurstField* f, BurstEmitter* emitter, const RingBurstSpec& spec, float energy,
+void releaseRing(RingBurstField* f, BurstEmitter* emitter, const RingBurstSpec& burstSpec, float energy,
                  const float origin[3]) {
   emitter->lastRelease = f->ring.now;
-  for (int32_t k = 0; k < spec.count; ++k) {
+  for (int32_t k = 0; k < burstSpec.count; ++k) {
     float dirX, dirY;
-    ringDirection(f->burstAngle, spec.count, k, &dirX, &dirY);
-    releaseObject(f, spec, energy, dirX, dirY, origin);  // a failed object leaves a gap
+    ringDirection(f->burstAngle, burstSpec.count, k, &dirX, &dirY);
+    releaseObject(f, burstSpec, energy, dirX, dirY, origin);  // a failed object leaves a gap
   }
 }
 
@@ -231,11 +231,11 @@ void stepEmitters(RingBurstField* f) {
     emitterPosition(e, kRingValues, position);
     updateRingMarker(&e, kRingValues, ring.now, position, level50, level60);
     if (e.intensity <= kShownWindow || !e.row) continue;
-    const RingBurstSpec& spec = static_cast<const RingBurstSpec*>(e.row)[e.colour];
+    const RingBurstSpec& burstSpec = static_cast<const RingBurstSpec*>(e.row)[e.colour];
     const float energy = emitterEnergy(audioLevel(f->context, e.levelIndex), e.intensity);
     // Louder music shortens the wait from maxInterval towards minInterval.
-    if (e.lastRelease + spec.maxInterval - (spec.maxInterval - spec.minInterval) * energy <= ring.now)
-      releaseRing(f, &e, spec, energy, position);
+    if (e.lastRelease + burstSpec.maxInterval - (burstSpec.maxInterval - burstSpec.minInterval) * energy <= ring.now)
+      releaseRing(f, &e, burstSpec, energy, position);
   }
 }
 
@@ -249,8 +249,8 @@ int32_t ringBurstElementSize() { return static_cast<int32_t>(std::max(sizeof(Bur
 
 int32_t ringBurstObjectElements(int32_t shape) { return shape == kStarShape ? 4 : 2; }
 
-float ringBurstOpacity(const RingBurstSpec& spec, float age, float energy) {
-  const float k = age < spec.peak ? age / spec.peak : (1.0f - age) / (1.0f - spec.peak);
+float ringBurstOpacity(const RingBurstSpec& burstSpec, float age, float energy) {
+  const float k = age < burstSpec.peak ? age / burstSpec.peak : (1.0f - age) / (1.0f - burstSpec.peak);
   const float m = 0.9f * energy + 0.1f;
   const float a = k * m;
   return a * a;
@@ -312,7 +312,7 @@ void ringBurstFieldPrepareFrame(void* instance) {
   RingBurstField* f = self(instance);
   for (BurstObject* record = f->ring.objects; record; record = record->next) {
     const auto* p = static_cast<const BurstParticle*>(record);
-    const RingBurstSpec& s = *p->spec;
+    const RingBurstSpec& s = *p->burstSpec;
     SceneNode* node = p->node;
     node->opacity = ringBurstOpacity(s, p->age, p->energy);
     const float h = ringBurstGrowth(p->age);

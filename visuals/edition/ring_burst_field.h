@@ -56,7 +56,7 @@ struct BurstParticle : BurstObject {
   float age;        // 0..1
   float ageStep;    // 1 / (life / 0.025)
   float energy;     // the emitter's energy at release
-  const RingBurstSpec* spec;
+  const RingBurstSpec* burstSpec;
   float dirX;  // the ring direction
   float dirY;
   float originX;  // the emitter position at release
@@ -89,7 +89,7 @@ int32_t ringBurstElementSize();
 int32_t ringBurstObjectElements(int32_t shape);
 
 // The fade, size and radius of an object at its age (prepareFrame's laws).
-float ringBurstOpacity(const RingBurstSpec& spec, float age, float energy);
+float ringBurstOpacity(const RingBurstSpec& burstSpec, float age, float energy);
 float ringBurstGrowth(float age);  // h = (1 - g^2)^2 with g = 1 - (0.9 age + 0.1)
 
 bool ringBurstFieldCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t createArgument);
