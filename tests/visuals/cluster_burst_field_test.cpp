@@ -456,7 +456,17 @@ TEST_F(ClusterBurstFieldTest, ObjectsOfEveryShapeTakeAndGiveBackTheirElements) {
     EXPECT_EQ(clusterBurstObjectElements(k.mode), elements);
     const std::vector<ClusterParticle*> live = objects();
     EXPECT_EQ(quota()->remaining, kClusterBurstElementCount - elements * static_cast<int32_t>(live.size()));
+    float spread = 0.0f;
     for (const ClusterParticle* p : live) {
+      // The origin lies within half the jitter of its emitter (whose marker is where it released).
+      const BurstEmitter* from = nullptr;
+      for (const BurstEmitter& e : field()->ring.emitters)
+        if (e.colour == p->spec->colour && e.marker->z == p->originZ) from = &e;
+      ASSERT_NE(from, nullptr);
+      const float half = 0.5f * p->spec->jitter;
+      EXPECT_LE(std::fabs(p->originX - from->marker->x), half);
+      EXPECT_LE(std::fabs(p->originY - from->marker->y), half);
+      spread = std::max(spread, std::fabs(p->originX - from->marker->x));
       const SceneNode* child = p->node->firstChild;
       MaterialList* entryList = field()->lists[p->spec->colour];
       if (k.mode == 8) {
@@ -475,6 +485,9 @@ TEST_F(ClusterBurstFieldTest, ObjectsOfEveryShapeTakeAndGiveBackTheirElements) {
       EXPECT_EQ(child->shape->geometry, field()->geometries[k.geometry]);
       EXPECT_EQ(child->opacity, 1.0f);
       EXPECT_EQ(child->next, nullptr);
+    }
+    if (k.mode == 7) {
+      EXPECT_GT(spread, 1000.0f);  // row 7 scatters its origins over 50000
     }
     // No further releases: the objects die and every element comes back, each once.
     field()->ring.currentRow = nullptr;
