@@ -11,6 +11,7 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/fireworks_show.h"
 
 namespace mb {
 
@@ -51,7 +52,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 0 cluster burst field
     nullptr,  // 1 fountain field
     beadChainFieldClass,  // 2 bead chain field
-    nullptr,  // 3 fireworks show
+    fireworksShowClass,  // 3 fireworks show
     nullptr,  // 4 ripple surface
     nullptr,  // 5 level history trails
     nullptr,  // 6 ring burst field
