@@ -449,8 +449,19 @@ TEST_F(FireworksShowTest, StillBurstScalesItsFlare) {
   EXPECT_EQ(vz, 0.0f);
   EXPECT_EQ(p->node->firstChild->scale, 6.0f * 0.8f);
   EXPECT_EQ(p->node->x, 100.0f);
-  // Drag 0: still after any number of ticks.
   release(list);
+
+  // A flash thrown as a sphere moves once; its drag of 0 then stops it.
+  list = nullptr;
+  spawnBurst(show(), &list, {116, 1, kBurstSphere, 1000.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 1.0f);
+  ASSERT_NE(list, nullptr);
+  linkBurstObject(&show()->ring, list);
+  particleVelocity(list->node, &vx, &vy, &vz);
+  const float x = list->node->x;
+  step();
+  EXPECT_EQ(list->node->x, x + vx);
+  step(3);
+  EXPECT_EQ(list->node->x, x + vx);
 }
 
 // The burst ends at the first particle whose elements cannot all be taken; what it took for that
@@ -546,6 +557,9 @@ TEST_F(FireworksShowTest, TrailsFireWhenDueAndStartInvisible) {
     for (size_t i = 0; i + 1 < all.size(); ++i) {
       EXPECT_EQ(all[i]->energy, 0.75f);
       EXPECT_EQ(all[i]->node->opacity, 0.0f);
+      float vx, vy, vz;
+      particleVelocity(all[i]->node, &vx, &vy, &vz);
+      EXPECT_EQ(all[i]->node->x, p->node->x + vx);  // thrown from where the parent is, not yet moved
     }
     // The tick's list is linked from its front, so the first spawned ends up first.
     for (size_t i = 0; i < std::min<size_t>(c.added, 3); ++i) EXPECT_EQ(all[i]->kind, &fireworkKinds()[106]);
@@ -603,12 +617,21 @@ TEST_F(FireworksShowTest, NothingLaunchesBeforeTheFirstSetMode) {
   EXPECT_NEAR(show()->ring.now, 10.0f, 1e-3f);
 }
 
+// Silence blocks every launch; particles already in flight finish their lives and give their
+// elements back.
 TEST_F(FireworksShowTest, SilenceBlocksEveryLaunch) {
-  setLevels(0.0f);
+  setLevels(1.0f);
   fireworksShowSetMode(show(), 7);
+  step();
+  EXPECT_EQ(show()->lastLaunch, 0.025f);  // a launcher that adopts the plan may fire at once
+  ASSERT_FALSE(live().empty());
+  setLevels(0.0f);
+  step(40);
+  EXPECT_FALSE(live().empty());
   step(4000);  // a full ring cycle
+  EXPECT_EQ(show()->lastLaunch, 0.025f);
   EXPECT_TRUE(live().empty());
-  EXPECT_EQ(show()->lastLaunch, -3.0f);
+  EXPECT_EQ(pool_.quota.remaining, kFireworksElementCount);
 }
 
 // At full energy a launcher fires at most every minInterval and any two launches are at least
