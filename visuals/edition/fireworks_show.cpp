@@ -231,7 +231,7 @@ void buildParticleTree(FireworksShow* f, const ParticleKind& kind, SceneNode* to
       initPartNode(children[0], head, &f->shapes[kPartStar][colour1], 1.0f, 1.0f);
       initPartNode(children[1], head, &f->shapes[kPartFlare][colour2], 0.2f, 1.25f);
       break;
-    default:
+    default:  // 3, the flash
       initPartNode(children[0], head, &f->shapes[kPartFlare][colour1], 0.2f, 1.0f);
       break;
   }
