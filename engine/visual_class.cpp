@@ -12,6 +12,7 @@
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
+#include "visuals/edition/fireworks_show.h"
 #include "visuals/edition/ring_burst_field.h"
 
 namespace mb {
@@ -53,7 +54,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     clusterBurstFieldClass,  // 0 cluster burst field
     nullptr,                 // 1 fountain field
     beadChainFieldClass,     // 2 bead chain field
-    nullptr,                 // 3 fireworks show
+    fireworksShowClass,      // 3 fireworks show
     nullptr,                 // 4 ripple surface
     nullptr,                 // 5 level history trails
     ringBurstFieldClass,     // 6 ring burst field
