@@ -11,6 +11,7 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/lamp_pattern_show.h"
 
 namespace mb {
 
@@ -55,7 +56,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 4 ripple surface
     nullptr,  // 5 level history trails
     nullptr,  // 6 ring burst field
-    nullptr,  // 7 lamp pattern show
+    lampPatternShowClass,  // 7 lamp pattern show
 };
 
 // Pool elements hold a link word and are used in place as records: keep them pointer-aligned.
