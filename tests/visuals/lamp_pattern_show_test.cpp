@@ -456,16 +456,17 @@ TEST_F(LampPatternShowTest, RiseAndFirstSparkles) {
     ++tick;
   }
   EXPECT_EQ(tick, 161);  // sub-step 642
-  step(show()->sparkleInterval / 4 + 1);
+  const int32_t wait = show()->sparkleInterval / 4 + 1;
+  step(wait);
+  tick += wait;
   EXPECT_NE(show()->liveSparkles, nullptr);
   while (show()->rise < 0.0f) {
     step();
     ++tick;
   }
-  EXPECT_GE(tick, 161 + 240);
-  EXPECT_LE(tick, 416);  // about 1660 sub-steps
+  EXPECT_EQ(tick, 415);  // sub-step 1660, then it stays
   const float top = show()->rise;
-  EXPECT_LT(top, 14.97f);
+  EXPECT_EQ(top, 0.0168626308f);
   step(10);
   EXPECT_EQ(show()->rise, top);
   lampPatternShowPrepareFrame(show());
@@ -633,6 +634,53 @@ TEST_F(LampPatternShowTest, HalfSpeedViewpointNeverJumps) {
     naivePrevious = naive;
   }
   EXPECT_TRUE(naiveJumped);
+}
+
+// The garland lamps take the channel their formula gives: decorationCount before the lamp is
+// added, even at the first garland lamp, so within a tier they alternate between 42 + 2t mod 6
+// and 36 + 2t mod 6. The odd garland channels of patterns 13 and 14 run but show on no lamp.
+TEST_F(LampPatternShowTest, GarlandChannelsFollowTheirFormula) {
+  std::vector<int32_t> expected;
+  for (int32_t t = 0; t < 6; ++t) {
+    const int32_t n = 4 * (static_cast<int32_t>(2.5f * static_cast<float>(t + 1)) + 1);
+    for (int32_t i = 0; i < n; ++i) expected.push_back((2 * t) % 6 + (i % 2 == 0 ? 42 : 36));
+  }
+  ASSERT_EQ(expected.size(), 228u);
+  std::vector<int32_t> garlands;  // the newest decorations come first in the list
+  for (SceneNode* n = show()->decorationGroup->firstChild; garlands.size() < expected.size(); n = n->next)
+    garlands.insert(garlands.begin(), channelOf(n));
+  EXPECT_EQ(garlands, expected);
+
+  lampPatternShowSetMode(show(), 78);  // pattern 13: channels 37, 39, ... blink
+  step(100);
+  EXPECT_NE(show()->currentSteps[37].counter, kLampChannelOff);
+  for (SceneNode* n = show()->decorationGroup->firstChild; n->next; n = n->next) {
+    const int32_t k = channelOf(n);
+    EXPECT_TRUE(k < 36 || k % 2 == 0) << k;
+  }
+}
+
+// The first cone lamp from the shared generator: after create's sparkle-interval draw, u, then
+// the spread, then the direction.
+TEST(LampPatternShowDrawOrderTest, FirstConeLampFollowsTheDraws) {
+  auto context = std::make_unique<EngineContext>();
+  initMathTables(11);
+  ShowBlock block;
+  ASSERT_TRUE(lampPatternShowCreate(block.show(), context.get(), nullptr, 0));
+  initMathTables(11);
+  EXPECT_EQ(block.show()->sparkleInterval, static_cast<int32_t>(randomRange(0.0f, 1.0f) * 30.0f + 20.0f));
+  const float u = randomRange(0.0f, 1.0f);
+  const float y = 385.0f * (u * u) + 15.0f;
+  const float radius = (385.0f - y) * (randomRange(0.0f, 4.0f) + 85.0f) / 385.0f;
+  float sA, cA;
+  sinCos(randomAngle(), &sA, &cA);
+  const SceneNode* first = block.show()->decorationGroup->firstChild;
+  while (first->next->next) first = first->next;  // the last node is the star
+  EXPECT_EQ(first->x, -radius * sA);
+  EXPECT_EQ(first->y, y);
+  EXPECT_EQ(first->z, radius * cA);
+  EXPECT_EQ(first->firstChild->next->shape, block.show()->channelShapes[0][0]);
+  lampPatternShowDestroy(block.show());
 }
 
 // Allocations of create failing at the first, the last and places between: create says so and
