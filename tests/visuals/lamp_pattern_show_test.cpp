@@ -154,9 +154,9 @@ TEST_F(LampPatternShowTest, CreateBuildsTheOrnamentWithEveryChannelOff) {
   LampPatternShow* s = show();
   EXPECT_EQ(s->view->roots, s->riseGroup);
   EXPECT_EQ(s->riseGroup->firstChild, s->tiltGroup);
-  EXPECT_EQ(s->tiltGroup->firstChild, s->decorationGroup);
-  EXPECT_EQ(s->decorationGroup->next, s->sparkleGroup);
-  EXPECT_EQ(s->sparkleGroup->next, nullptr);
+  EXPECT_EQ(s->tiltGroup->firstChild, s->sparkleGroup);
+  EXPECT_EQ(s->sparkleGroup->next, s->decorationGroup);
+  EXPECT_EQ(s->decorationGroup->next, nullptr);
   for (const SceneNode* g : {s->riseGroup, s->tiltGroup, s->decorationGroup, s->sparkleGroup})
     EXPECT_EQ(g->transformKind, kTransformRotateZYX);
   EXPECT_EQ(s->view->camera[1], 200.0f);

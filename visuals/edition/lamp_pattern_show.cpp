@@ -379,8 +379,9 @@ bool buildScene(LampPatternShow* show) {
     group->transformKind = kTransformRotateZYX;
   linkNodeAtHead(&view->roots, show->riseGroup);
   linkNodeAtHead(&show->riseGroup->firstChild, show->tiltGroup);
-  linkNodeAtHead(&show->tiltGroup->firstChild, show->sparkleGroup);
+  // Prepended: the list reads sparkleGroup, decorationGroup.
   linkNodeAtHead(&show->tiltGroup->firstChild, show->decorationGroup);
+  linkNodeAtHead(&show->tiltGroup->firstChild, show->sparkleGroup);
 
   MaterialList* sparkleList = newMaterialList(c, 2);
   if (!sparkleList) return false;
