@@ -13,6 +13,7 @@
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
 #include "visuals/edition/fireworks_show.h"
+#include "visuals/edition/lamp_pattern_show.h"
 #include "visuals/edition/ring_burst_field.h"
 
 namespace mb {
@@ -58,7 +59,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,                 // 4 ripple surface
     nullptr,                 // 5 level history trails
     ringBurstFieldClass,     // 6 ring burst field
-    nullptr,                 // 7 lamp pattern show
+    lampPatternShowClass,    // 7 lamp pattern show
 };
 
 // Pool elements hold a link word and are used in place as records: keep them pointer-aligned.
