@@ -369,7 +369,9 @@ TEST_F(LampPatternShowTest, CrossFadeTakesChannelsOverOneByOne) {
     const LampStep& current = show()->currentSteps[k];
     EXPECT_EQ(current.colour, lampColouring(0, k));
     EXPECT_EQ(current.shapeIndex, pending.shapeIndex);
-    if (lampPatternEntry(12, k).counter == 0) EXPECT_EQ(current.counter, 280 - 98);
+    if (lampPatternEntry(12, k).counter == 0) {
+      EXPECT_EQ(current.counter, 280 - 98);
+    }
     if (k < 12) {
       EXPECT_EQ(current.counter, kLampChannelOff);
       EXPECT_EQ(show()->channelShapes[k][0]->geometry, nullptr);
@@ -605,7 +607,9 @@ TEST_F(LampPatternShowTest, Viewpoints) {
     while (top->next) top = top->next;
     for (const LampEmission& e : gLampEmissions)
       EXPECT_TRUE(e.shape == top->firstChild->shape || e.shape == top->firstChild->next->shape);
-    if (k.variant == 0) EXPECT_EQ(gLampEmissions.size(), 2u);
+    if (k.variant == 0) {
+      EXPECT_EQ(gLampEmissions.size(), 2u);
+    }
   }
 }
 
