@@ -11,6 +11,7 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/fountain_field.h"
 
 namespace mb {
 
@@ -49,7 +50,7 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 // The edition visual of each edition, registered at index 6.
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     nullptr,  // 0 cluster burst field
-    nullptr,  // 1 fountain field
+    fountainFieldClass,  // 1 fountain field
     beadChainFieldClass,  // 2 bead chain field
     nullptr,  // 3 fireworks show
     nullptr,  // 4 ripple surface
