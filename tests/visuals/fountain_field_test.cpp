@@ -827,6 +827,44 @@ TEST_F(FountainFieldTest, VariantOutsideTheRangeDrawsViewpointZero) {
   }
 }
 
+// Both quotas full and the field drawn on two layers, as in a viewpoint cross-fade: four renders
+// of up to 10,400 particles each. The renderer drops what does not fit in its arena and the
+// picture is still written.
+TEST_F(FountainFieldTest, FullQuotasDrawnTwiceStayInsideTheArena) {
+  runColourSchemeSelection(context_->colourAnimators, 1);
+  for (int i = 0; i < 200; ++i) stepColourAnimators(context_->colourAnimators);
+  for (int32_t i = 0; quotas_[0].remaining > 0; ++i) {
+    SceneNode* group = i % 3 == 0 ? field()->mirroredParticles : field()->plainParticles;
+    SceneNode* p = addParticle(group, i % kFountainCount, 1000.0f + static_cast<float>(i / 100) * 500.0f,
+                               NodeMotion{0.0f, 0.0f, 0.0f});
+    p->x = static_cast<float>(i % 100) * 1000.0f - 50000.0f;
+    p->z = static_cast<float>(i % 37) * 2000.0f - 37000.0f;
+  }
+  for (int32_t i = 0; i < kFountainSparkElements; ++i) {
+    auto* spark = static_cast<SceneNode*>(takeElement(&quotas_[1]));
+    initSceneNode(spark, kTransformTranslate);
+    spark->shape = &field()->emitters[i % kFountainCount].sparkShape;
+    spark->x = static_cast<float>(i) * 200.0f - 40000.0f;
+    setNodeMotion(spark, NodeMotion{0.0f, 0.0f, 0.5f});
+    linkNodeAtHead(&field()->sparkGroup->firstChild, spark);
+  }
+  fountainFieldSetMode(field(), 0);
+  step(61);
+  fountainFieldPrepareFrame(field());
+  setShapeEmitters(nullptr);  // the real emitters
+  constexpr int32_t kWidth = 160, kHeight = 120;
+  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
+  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  beginRenderFrame();
+  fountainFieldDraw(field(), 0, 1.0f, 0.5f);
+  fountainFieldDraw(field(), 3, 1.0f, 0.5f);
+  ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
+  int32_t lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+  EXPECT_GT(lit, 0);
+}
+
 // Allocations of create failing at the first, the last and places between: create says so and
 // leaves nothing allocated and the quotas untouched.
 TEST(FountainFieldClassTest, FailedCreateFreesWhatItMade) {
