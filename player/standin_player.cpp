@@ -126,6 +126,19 @@ void clearStoredValue() {
   RegCloseKey(key);
 }
 
+// Removes the key itself, so that the plug-in's first save has to create it.
+void clearStoredKey() {
+  clearStoredValue();
+  RegDeleteKeyA(HKEY_CURRENT_USER, kPreferenceKey);
+}
+
+bool storedKeyExists() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferenceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
 // A stored record the engine accepted: binary, the record's size, with its magic word "MRBL".
 bool isValidRecord(const StoredValue& value) {
   return value.present && value.type == REG_BINARY && value.bytes.size() == kRecordSize && value.bytes[0] == 'L' &&
@@ -143,8 +156,11 @@ void printStoredValue(const char* when, const StoredValue& value) {
 
 bool prepareRegistry(const std::string& mode) {
   if (mode == "keep") return true;
+  if (mode == "clear") {
+    clearStoredKey();
+    return !storedKeyExists();
+  }
   clearStoredValue();
-  if (mode == "clear") return true;
   if (mode == "wrong-size") return writeStoredValue(REG_BINARY, std::vector<uint8_t>(100, 0x41));
   if (mode == "wrong-type") {
     std::vector<uint8_t> text(kRecordSize, 'x');
@@ -323,7 +339,8 @@ bool writeBmp(const std::string& path, const Picture& picture) {
   return std::fclose(file) == 0;
 }
 
-// The captured frames in rows of four, each scaled to half size.
+// The captured frames in rows of four, each scaled into a cell half the size of the first frame
+// (frames captured after the window grew are scaled down further, not cut).
 Picture contactSheet(const std::vector<Picture>& pictures) {
   Picture sheet;
   if (pictures.empty()) return sheet;
@@ -339,9 +356,12 @@ Picture contactSheet(const std::vector<Picture>& pictures) {
     const Picture& p = pictures[n];
     const int ox = gap + static_cast<int>(n % columns) * (cellWidth + gap);
     const int oy = gap + static_cast<int>(n / columns) * (cellHeight + gap);
-    for (int y = 0; y < cellHeight && 2 * y < p.height; ++y) {
-      for (int x = 0; x < cellWidth && 2 * x < p.width; ++x) {
-        const uint8_t* from = &p.bgr[(static_cast<size_t>(2 * y) * p.width + 2 * x) * 3];
+    if (p.width <= 0 || p.height <= 0) continue;
+    for (int y = 0; y < cellHeight; ++y) {
+      for (int x = 0; x < cellWidth; ++x) {
+        const int sx = static_cast<int>(static_cast<int64_t>(x) * p.width / cellWidth);
+        const int sy = static_cast<int>(static_cast<int64_t>(y) * p.height / cellHeight);
+        const uint8_t* from = &p.bgr[(static_cast<size_t>(sy) * p.width + sx) * 3];
         uint8_t* to = &sheet.bgr[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 3];
         std::memcpy(to, from, 3);
       }
@@ -410,7 +430,7 @@ class Session {
   void key(char character) {
     mb::PlayerEventRecord event = {{3, 0}, {static_cast<uint8_t>(character), 0, 0, 0}};  // kind 3: key down
     mb::PlayerEventMessage message = {&event};
-    send(msg::kEvent, &message);
+    if (send(msg::kEvent, &message) != -4) fail("a key event did not answer -4");
   }
 
   // One frame period: render data, then idle time. Answers are not printed (there are many).
@@ -553,6 +573,36 @@ void printRegistration(const Registration& registration, const Options& options)
   }
   if (!registration.handler) fail("no message handler registered");
   if (!options.expectName.empty() && name != options.expectName) fail("name is not \"" + options.expectName + "\"");
+
+  // Every byte as the interface fixes it, the handler's address (bytes 88-91) taken as received.
+  uint8_t expected[sizeof(mb::VisualPluginRegistration)] = {};
+  auto put = [&expected](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) expected[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  put(0, 10, 4);
+  put(4, 5, 4);
+  put(8, 124, 4);
+  const std::string expectedName = options.expectName.empty() ? name : options.expectName;
+  expected[12] = static_cast<uint8_t>(expectedName.size());
+  std::memcpy(expected + 13, expectedName.data(), expectedName.size() < 63 ? expectedName.size() : 63);
+  put(76, 0x28, 4);
+  put(80, 0x3F3F3F3F, 4);
+  expected[84] = 3;
+  std::memcpy(expected + 88, registration.bytes + 88, 4);
+  put(96, 0xFFFFFFFF, 4);
+  put(104, 2, 4);
+  put(108, 64, 2);
+  put(110, 64, 2);
+  put(112, 0x7FFF, 2);
+  put(114, 0x7FFF, 2);
+  for (size_t i = 0; i < sizeof expected; ++i) {
+    if (registration.bytes[i] != expected[i]) {
+      char at[96];
+      std::snprintf(at, sizeof at, "registration byte %u is %02X, not %02X", static_cast<unsigned>(i),
+                    registration.bytes[i], expected[i]);
+      fail(at);
+    }
+  }
 }
 
 }  // namespace
@@ -656,9 +706,15 @@ int main(int argc, char** argv) {
   if (session.sendWindow(msg::kSetWindow, window, grownWidth, grownHeight) != 0) fail("'swin' answered non-zero");
   play(session, window, options, data, played, options.frames - 2 * quarter, grownWidth, grownHeight, captures, seen);
   played = options.frames;
-  session.send(msg::kPause, nullptr);
-  session.send(msg::kUnpause, nullptr);
-  session.send(msg::kStop, nullptr);
+  // Messages the visualizer answers with 0 and otherwise ignores, and the transport messages.
+  for (uint32_t code :
+       {msg::kSetPosition, msg::kTurnOff, msg::kTurnOn, msg::kUpdate, msg::kPause, msg::kUnpause, msg::kStop}) {
+    if (session.send(code, nullptr) != 0) {
+      char what[48];
+      std::snprintf(what, sizeof what, "'%s' answered non-zero", codeText(code).c_str());
+      fail(what);
+    }
+  }
   if (session.send(msg::kHide, nullptr) != 0) fail("'hide' answered non-zero");
 
   const StoredValue afterHide = readStoredValue();
@@ -722,7 +778,9 @@ int main(int argc, char** argv) {
   }
 
   if (session.send(msg::kCleanup, nullptr) != 0) fail("the handler's 'clr ' answered non-zero");
-  std::printf("answer main 'clr ' = %d\n", pluginMain(msg::kCleanup, nullptr));
+  const int32_t cleanupAnswer = pluginMain(msg::kCleanup, nullptr);
+  std::printf("answer main 'clr ' = %d\n", cleanupAnswer);
+  if (cleanupAnswer != 0) fail("'clr ' at the entry point did not answer 0");
   DestroyWindow(window);
   FreeLibrary(library);
   std::printf(gFailures == 0 ? "result: ok\n" : "result: %d check(s) failed\n", gFailures);

@@ -32,14 +32,17 @@ TEST(FramePresentation, PictureAppearsAtTheDrawingRectangle) {
   const FrameSurface surface = currentFrameSurface();
   ASSERT_NE(surface.pixels, nullptr);
   ASSERT_EQ(surface.stride, 312);
-  put(surface, 0, 0, red);      // top left
-  put(surface, 100, 49, blue);  // bottom right
-  put(surface, 50, 1, green);   // second row from the top
+  put(surface, 0, 0, red);                                    // top left
+  put(surface, 100, 49, blue);                                // bottom right
+  put(surface, 50, 1, green);                                 // second row from the top
+  for (int x = 101; x < 104; ++x) put(surface, x, 0, green);  // the row padding is never shown
   presentFrame();
   EXPECT_EQ(window.pixel(10, 20), red);
   EXPECT_EQ(window.pixel(110, 69), blue);
   EXPECT_EQ(window.pixel(60, 21), green);
   EXPECT_EQ(window.pixel(11, 20), black);
+  EXPECT_EQ(window.pixel(111, 20), black);
+  EXPECT_EQ(window.pixel(113, 20), black);
 
   // The same size moved by (10, 20): the picture stays and is shown at the new place.
   ASSERT_TRUE(createFrameBuffer(window.handle(), DrawRect{20, 40, 121, 90}));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/context.h"
+#include "engine/preferences.h"
+#include "engine/text.h"
 #include "host/message_handler.h"
 #include "host/platform.h"
 #include "host/plugin_entry.h"
@@ -104,6 +106,62 @@ TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
 
   EXPECT_EQ(gHandler(msg::kCleanup, nullptr, state), 0);
   EXPECT_EQ(pluginMain(msg::kCleanup, nullptr, 2), 0);
+  setPlatformServices(nullptr);
+}
+
+// Two editions' libraries share the one stored record: each rewrites the whole record but changes
+// only its own slot, so what one saved survives the other's session.
+TEST(HostWithEngine, EachEditionChangesOnlyItsOwnSlot) {
+  PlatformServices services = nativePlatformServices();
+  services.tickCount = testTick;
+  setPlatformServices(&services);
+  const int32_t editionBefore = editionIndex();
+  gTick = 654321;
+  ASSERT_TRUE(platform().registryWrite(kPreferenceKeyPath, kPreferenceValueName, kRegistryBinary, "", 0));
+
+  constexpr size_t kSlotSize = sizeof(EditionSettings);
+  auto slotBytes = [](const std::vector<uint8_t>& record, int32_t edition) {
+    const size_t at = offsetof(PreferenceRecord, slots) + kSlotSize * static_cast<size_t>(edition);
+    return std::vector<uint8_t>(record.begin() + static_cast<ptrdiff_t>(at),
+                                record.begin() + static_cast<ptrdiff_t>(at + kSlotSize));
+  };
+  test::TestWindow window(160, 120);
+  // One library's session: registered for its edition, shown, one policy changed, hidden.
+  auto session = [&](int32_t edition, int32_t policy) {
+    PlayerInitRecord record = {1, 0, nullptr, registeringProc};
+    ASSERT_EQ(pluginMain(msg::kInit, &record, edition), 0);
+    PlayerStateInitMessage init = {};
+    ASSERT_EQ(gHandler(msg::kInit, &init, nullptr), 0);
+    PlayerWindowMessage shown = {window.handle(), 0, 0, 120, 160};
+    ASSERT_EQ(gHandler(msg::kShow, &shown, init.refCon), 0);
+    EngineContext* context = static_cast<VisualizerState*>(init.refCon)->engineContext;
+    ASSERT_TRUE(engineIsLive(context));
+    setBackgroundPolicy(context, policy);
+    gTick += 100;
+    ASSERT_EQ(gHandler(msg::kHide, nullptr, init.refCon), 0);
+    ASSERT_EQ(gHandler(msg::kCleanup, nullptr, init.refCon), 0);
+    ASSERT_EQ(pluginMain(msg::kCleanup, nullptr, edition), 0);
+  };
+
+  session(2, 7);
+  const std::vector<uint8_t> afterFirst = storedRecord();
+  ASSERT_EQ(afterFirst.size(), 6184u);
+  session(5, 8);
+  const std::vector<uint8_t> afterSecond = storedRecord();
+  ASSERT_EQ(afterSecond.size(), 6184u);
+  for (int32_t edition = 0; edition < 16; ++edition) {
+    if (edition == 5) continue;
+    EXPECT_EQ(slotBytes(afterSecond, edition), slotBytes(afterFirst, edition)) << "slot " << edition;
+  }
+  EXPECT_NE(slotBytes(afterSecond, 5), slotBytes(afterFirst, 5));
+  EditionSettings second;
+  std::memcpy(&second, slotBytes(afterSecond, 5).data(), kSlotSize);
+  EXPECT_EQ(second.backgroundPolicy, 8);
+  EditionSettings first;
+  std::memcpy(&first, slotBytes(afterSecond, 2).data(), kSlotSize);
+  EXPECT_EQ(first.backgroundPolicy, 7);
+
+  setEditionIndex(editionBefore);
   setPlatformServices(nullptr);
 }
 

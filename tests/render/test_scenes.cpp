@@ -173,6 +173,56 @@ int32_t buildFilter(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]
   return 2;
 }
 
+// The four particle kinds in rows, growing from left to right: squares (the last ones fading),
+// discs, two-colour discs and ring discs, over a dark ground; the tick moves them by a fraction of
+// a pixel.
+int32_t buildParticles(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]) {
+  SceneView* view = orthographicView(c);
+  MaterialList* ground = materials(c, {{0.0f, 0.1f, 0.1f, 0.15f}});
+  // 0 orange, 1 green, 2 yellow centre, 3 fully transparent, 4 blue, 5 white.
+  MaterialList* list = materials(c, {{0.0f, 1.0f, 0.5f, 0.1f},
+                                     {0.0f, 0.2f, 0.9f, 0.3f},
+                                     {0.0f, 1.0f, 1.0f, 0.3f},
+                                     {1.0f, 0.0f, 0.0f, 0.0f},
+                                     {0.0f, 0.2f, 0.3f, 1.0f},
+                                     {0.0f, 1.0f, 1.0f, 1.0f}});
+  if (!addNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f, 0.0f))
+    return 0;
+  struct Row {
+    uint32_t kind;
+    float y;
+    int32_t material;
+  };
+  const Row rows[4] = {{kShapeParticleSquares, 27.0f, 0},
+                       {kShapeParticleDiscs, 10.0f, 1},
+                       {kShapeTwoColourDiscs, -8.0f, 2},
+                       {kShapeRingDiscs, -26.0f, 4}};
+  constexpr int32_t kPerRow = 6;
+  const float sizes[kPerRow] = {0.4f, 1.0f, 2.0f, 3.5f, 5.5f, 8.0f};
+  const float shift = static_cast<float>(tick % 8) * 0.125f;
+  for (const Row& row : rows) {
+    ParticleArray* array = newMeshGeometry(c, kPerRow, 0, 0, 0);
+    if (!array) return 0;
+    float x = -44.0f + shift;
+    for (int32_t i = 0; i < kPerRow; ++i) {
+      Particle& p = particlesOf(array)[i];
+      x += sizes[i] + 1.5f;
+      p.x = x;
+      p.y = row.y + shift;
+      p.size = sizes[i];
+      if (row.kind == kShapeRingDiscs)
+        p.innerRadius = 0.5f * sizes[i];
+      else
+        p.transparency = i >= 4 ? 0.5f : 0.0f;
+      p.materialIndex = row.material;
+      x += sizes[i];
+    }
+    if (!addNode(c, view, kTransformTranslate, row.kind, array, list, 0.0f, 0.0f)) return 0;
+  }
+  views[0] = view;
+  return 1;
+}
+
 const TestScene kScenes[] = {
     {"star", "an opaque flat star turning on a dark ground", buildStar},
     {"gradient", "a smooth four-colour rectangle; white at the top", buildGradient},
@@ -180,6 +230,7 @@ const TestScene kScenes[] = {
     {"box", "a lit box turning in perspective", buildBox},
     {"additive", "additive red, green and blue discs over a translucent ring", buildAdditive},
     {"filter", "slivers and a checkerboard at sample steps 0.8 and 2.0", buildFilter},
+    {"particles", "particle squares, discs, two-colour discs and ring discs of growing size", buildParticles},
 };
 
 }  // namespace
