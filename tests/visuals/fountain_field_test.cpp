@@ -302,13 +302,13 @@ TEST_F(FountainFieldTest, SetModeFadesTheNamedEmittersInAndTheOthersOut) {
       {1, 3, 5, 7, 13, 15},
       {0, 9, 10, 11, 12, 13, 14, 15, 16},
       {0, 9, 10, 11, 12, 13, 14, 15, 16},
-      {},  // above 9: everything fades out
+      {},  // outside 0..9: everything fades out
   };
-  for (int32_t mode = 0; mode <= 10; ++mode) {
+  for (int32_t mode : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1}) {
     SCOPED_TRACE(mode);
     fountainFieldSetMode(field(), mode);
     for (int32_t i = 0; i < kFountainCount; ++i) {
-      const bool in = named[mode].count(i) != 0;
+      const bool in = named[mode < 0 ? 10 : mode].count(i) != 0;
       EXPECT_EQ(field()->emitters[i].rate, in ? 1.0f / 60.0f : -1.0f / 60.0f) << "emitter " << i;
       if (in) {
         EXPECT_GT(field()->emitters[i].count, 0);
