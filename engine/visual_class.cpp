@@ -13,6 +13,7 @@
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
 #include "visuals/edition/fireworks_show.h"
+#include "visuals/edition/fountain_field.h"
 #include "visuals/edition/lamp_pattern_show.h"
 #include "visuals/edition/level_history_trails.h"
 #include "visuals/edition/ring_burst_field.h"
@@ -54,7 +55,7 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 // The edition visual of each edition, registered at index 6.
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     clusterBurstFieldClass,  // 0 cluster burst field
-    nullptr,                 // 1 fountain field
+    fountainFieldClass,      // 1 fountain field
     beadChainFieldClass,     // 2 bead chain field
     fireworksShowClass,      // 3 fireworks show
     nullptr,                 // 4 ripple surface
