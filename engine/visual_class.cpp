@@ -59,7 +59,7 @@ constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
     beadChainFieldClass,     // 2 bead chain field
     fireworksShowClass,      // 3 fireworks show
     nullptr,                 // 4 ripple surface
-    levelHistoryTrailsClass,  // 5 level history trails
+    levelHistoryTrailsClass, // 5 level history trails
     ringBurstFieldClass,     // 6 ring burst field
     lampPatternShowClass,    // 7 lamp pattern show
 };
