@@ -1,5 +1,6 @@
 // Frame cost of edition 2 rendered natively, against the floor of only writing the picture's
-// pixels through the frame buffer's writers. Each Frame iteration is one 40 Hz tick and one
+// pixels through the frame buffer's writers (PixelFloor as solid runs, GradientFloor as one
+// gradient run per row). Each Frame iteration is one 40 Hz tick and one
 // rendered frame (ticks, class steps, geometry, raster and pixel output into the frame buffer's
 // bitmap) on a fixed spectrum script; the field has run for 20 seconds first so that the bead
 // chains are shown. The frame buffer has no window, so presenting copies nothing: the stand-in
