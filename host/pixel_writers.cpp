@@ -91,6 +91,7 @@ void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours
   const Levels towards = levelsOf(colours[1]);
   const Levels step{gradientStep(from.blue, towards.blue, n), gradientStep(from.green, towards.green, n),
                     gradientStep(from.red, towards.red, n)};
+  // Setting up the lanes pays off from two blocks on.
   const int32_t done = n >= kBlockPixels * 2 ? writeGradientBlocks(destination, n, from, step) : 0;
   destination += static_cast<ptrdiff_t>(done) * 3;
 
