@@ -1,5 +1,6 @@
 // Frame cost of edition 2 rendered natively, against the floor of only writing the picture's
-// pixels through the frame buffer's writers. Each Frame iteration is one 40 Hz tick and one
+// pixels through the frame buffer's writers (PixelFloor as solid runs, GradientFloor as one
+// gradient run per row). Each Frame iteration is one 40 Hz tick and one
 // rendered frame (ticks, class steps, geometry, raster and pixel output into the frame buffer's
 // bitmap) on a fixed spectrum script; the field has run for 20 seconds first so that the bead
 // chains are shown. The frame buffer has no window, so presenting copies nothing: the stand-in
@@ -19,28 +20,12 @@
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "host/platform.h"
+#include "tools/scripted_spectrum.h"
 
 namespace {
 
 constexpr int32_t kEdition = 2;
 constexpr int kWarmUpTicks = 800;
-
-// A beat every half second in the low bands, a slow sweep across the middle and a little shimmer
-// at the top; the right channel a step behind the left.
-void scriptedSpectrum(int tick, mb::SpectrumFrame* frame) {
-  for (int channel = 0; channel < 2; ++channel) {
-    const double t = (tick - 2 * channel) * 0.025;
-    const double beat = std::exp(-8.0 * std::fmod(t < 0 ? 0 : t, 0.5));
-    const double sweep = 40.0 + 30.0 * std::sin(t * 0.7);
-    for (int i = 0; i < mb::kSpectrumValues; ++i) {
-      double v = 0.0;
-      if (i < 12) v += 230.0 * beat;
-      v += 150.0 * std::exp(-((i - sweep) * (i - sweep)) / 60.0);
-      v += 25.0 * (0.5 + 0.5 * std::sin(i * 0.9 + t * 13.0)) * (i > 150);
-      frame->channel[channel][i] = static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
-    }
-  }
-}
 
 // One engine context of edition 2 on a stand-in window of the given size.
 class EditionRun {
@@ -120,6 +105,29 @@ void PixelFloor(benchmark::State& state) {
   mb::releaseFrameBuffer();
 }
 
+// Every pixel of the picture written once, a row at a time, as one gradient run across the row.
+void GradientFloor(benchmark::State& state) {
+  const auto width = static_cast<int32_t>(state.range(0));
+  const auto height = static_cast<int32_t>(state.range(1));
+  if (!mb::createFrameBuffer(nullptr, mb::DrawRect{0, 0, width, height}) || !mb::bindFrameTarget()) {
+    mb::releaseFrameBuffer();
+    state.SkipWithError("no frame buffer");
+    return;
+  }
+  const mb::FrameTarget& target = mb::frameTarget();
+  // Levels 0x1000 to 0xF000 in red, the reverse in green, 0x8000 throughout in blue.
+  const mb::BiasedRgb colours[2] = {
+      {2147483648.0f + 256.0f * 0x1000, 2147483648.0f + 256.0f * 0xF000, 2147483648.0f + 256.0f * 0x8000},
+      {2147483648.0f + 256.0f * 0xF000, 2147483648.0f + 256.0f * 0x1000, 2147483648.0f + 256.0f * 0x8000}};
+  for (auto _ : state) {
+    uint8_t* row = target.topRow;
+    for (int32_t y = 0; y < height; ++y, row += target.pitch) target.gradient(row, width, colours);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+  mb::releaseFrameBuffer();
+}
+
 // Width, height and (frames) the viewpoint.
 void FrameSizes(benchmark::internal::Benchmark* b) {
   for (const auto& size : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}})
@@ -135,6 +143,7 @@ void FloorSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Frame)->Apply(FrameSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PixelFloor)->Apply(FloorSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GradientFloor)->Apply(FloorSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,12 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/cluster_burst_field.h"
+#include "visuals/edition/fireworks_show.h"
+#include "visuals/edition/fountain_field.h"
+#include "visuals/edition/lamp_pattern_show.h"
+#include "visuals/edition/level_history_trails.h"
+#include "visuals/edition/ring_burst_field.h"
 #include "visuals/edition/ripple_surface.h"
 
 namespace mb {
@@ -49,14 +55,14 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 
 // The edition visual of each edition, registered at index 6.
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
-    nullptr,  // 0 cluster burst field
-    nullptr,  // 1 fountain field
-    beadChainFieldClass,  // 2 bead chain field
-    nullptr,  // 3 fireworks show
-    rippleSurfaceClass,  // 4 ripple surface
-    nullptr,  // 5 level history trails
-    nullptr,  // 6 ring burst field
-    nullptr,  // 7 lamp pattern show
+    clusterBurstFieldClass,  // 0 cluster burst field
+    fountainFieldClass,      // 1 fountain field
+    beadChainFieldClass,     // 2 bead chain field
+    fireworksShowClass,      // 3 fireworks show
+    rippleSurfaceClass,      // 4 ripple surface
+    levelHistoryTrailsClass, // 5 level history trails
+    ringBurstFieldClass,     // 6 ring burst field
+    lampPatternShowClass,    // 7 lamp pattern show
 };
 
 // Pool elements hold a link word and are used in place as records: keep them pointer-aligned.

@@ -42,6 +42,32 @@ int32_t gradientStep(int32_t a, int32_t b, int32_t n) {
   return static_cast<int32_t>(step);
 }
 
+// A long run is written in blocks of kBlockPixels pixels (48 bytes, three 16-byte vectors): each
+// byte of a block has its level in a 16-bit lane, and a block later every lane has risen by
+// kBlockPixels steps of its channel. Wrap-around 16-bit arithmetic gives the exact levels, as no
+// level leaves 0..65535 within a run. Returns the pixels written, a multiple of kBlockPixels.
+constexpr int32_t kBlockPixels = 16;
+constexpr int32_t kBlockBytes = 3 * kBlockPixels;
+
+int32_t writeGradientBlocks(uint8_t* destination, int32_t n, const Levels& from, const Levels& step) {
+  const int32_t first[3] = {from.blue, from.green, from.red};
+  const int32_t perPixel[3] = {step.blue, step.green, step.red};
+  uint16_t lane[kBlockBytes];
+  uint16_t laneStep[kBlockBytes];
+  for (int32_t j = 0; j < kBlockBytes; ++j) {
+    lane[j] = static_cast<uint16_t>(first[j % 3] + (j / 3) * perPixel[j % 3]);
+    laneStep[j] = static_cast<uint16_t>(kBlockPixels * perPixel[j % 3]);
+  }
+  const int32_t blocks = n / kBlockPixels;
+  for (int32_t b = 0; b < blocks; ++b, destination += kBlockBytes) {
+    for (int32_t j = 0; j < kBlockBytes; ++j) {
+      destination[j] = static_cast<uint8_t>(lane[j] >> 8);
+      lane[j] = static_cast<uint16_t>(lane[j] + laneStep[j]);
+    }
+  }
+  return blocks * kBlockPixels;
+}
+
 }  // namespace
 
 uint32_t biasedLevel(float channel) {
@@ -61,15 +87,25 @@ void writeSolidSpan(uint8_t* destination, int32_t n, const BiasedRgb* colour) {
 
 void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours) {
   if (n < 1) return;
-  Levels levels = levelsOf(colours[0]);
+  const Levels from = levelsOf(colours[0]);
   const Levels towards = levelsOf(colours[1]);
-  const Levels step{gradientStep(levels.blue, towards.blue, n), gradientStep(levels.green, towards.green, n),
-                    gradientStep(levels.red, towards.red, n)};
-  for (int32_t k = 0; k < n; ++k, destination += 3) {
-    store(destination, levels);
-    levels.blue += step.blue;
-    levels.green += step.green;
-    levels.red += step.red;
+  const Levels step{gradientStep(from.blue, towards.blue, n), gradientStep(from.green, towards.green, n),
+                    gradientStep(from.red, towards.red, n)};
+  // Setting up the lanes pays off from two blocks on.
+  const int32_t done = n >= kBlockPixels * 2 ? writeGradientBlocks(destination, n, from, step) : 0;
+  destination += static_cast<ptrdiff_t>(done) * 3;
+
+  // The rest pixel by pixel, red and blue stepped together in one word (red in the high half).
+  uint32_t redBlue =
+      (static_cast<uint32_t>(from.red + done * step.red) << 16) + static_cast<uint32_t>(from.blue + done * step.blue);
+  const uint32_t redBlueStep = (static_cast<uint32_t>(step.red) << 16) + static_cast<uint32_t>(step.blue);
+  int32_t green = from.green + done * step.green;
+  for (int32_t k = done; k < n; ++k, destination += 3) {
+    destination[0] = static_cast<uint8_t>(redBlue >> 8);
+    destination[1] = static_cast<uint8_t>(green >> 8);
+    destination[2] = static_cast<uint8_t>(redBlue >> 24);
+    redBlue += redBlueStep;
+    green += step.green;
   }
 }
 

@@ -361,8 +361,8 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
 }
 
 SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
+  // S's slopes are needed only where a row record ends inside S; they are computed there.
   const bool longS = s->length > kPixel;
-  if (longS && !s->slopesValid) computeSpanSlopes(s);
   int32_t remaining = s->length;
   float remainingFloat = s->lengthFloat;
   float current[4];
@@ -401,6 +401,7 @@ SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
     remainingFloat -= r->lengthFloat;
     float atRight[4];
     if (longS) {
+      if (!s->slopesValid) computeSpanSlopes(s);
       for (int c = 0; c < 4; ++c) atRight[c] = s->rightColour[c] + s->slopes[c] * remainingFloat;
     } else {
       copy4(atRight, s->leftColour);

@@ -25,6 +25,7 @@
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "host/platform.h"
+#include "tools/scripted_spectrum.h"
 #include "host/preference_store.h"
 #include "host/standin/standin_window.h"
 #include "render/arena.h"
@@ -82,23 +83,6 @@ std::string framePath(const Options& o, const char* stem, int tick) {
   char name[128];
   std::snprintf(name, sizeof name, "/%s-%05d.png", stem, tick);
   return o.out + name;
-}
-
-// A scripted spectrum: a beat every half second in the low bands, a slow sweep across the middle
-// and a little shimmer at the top, the right channel a step behind the left.
-void scriptedSpectrum(int tick, mb::SpectrumFrame* frame) {
-  for (int channel = 0; channel < 2; ++channel) {
-    const double t = (tick - 2 * channel) * 0.025;
-    const double beat = std::exp(-8.0 * std::fmod(t < 0 ? 0 : t, 0.5));
-    const double sweep = 40.0 + 30.0 * std::sin(t * 0.7);
-    for (int i = 0; i < mb::kSpectrumValues; ++i) {
-      double v = 0.0;
-      if (i < 12) v += 230.0 * beat;
-      v += 150.0 * std::exp(-((i - sweep) * (i - sweep)) / 60.0);
-      v += 25.0 * (0.5 + 0.5 * std::sin(i * 0.9 + t * 13.0)) * (i > 150);
-      frame->channel[channel][i] = static_cast<uint8_t>(v > 255.0 ? 255.0 : v);
-    }
-  }
 }
 
 int runEdition(const Options& o) {

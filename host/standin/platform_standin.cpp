@@ -1,5 +1,6 @@
 // Linux side of the platform seam: the C heap, a monotonic millisecond clock, an in-memory
 // registry, memory bitmaps and StandinWindow "windows" that capture what is presented.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -90,17 +91,20 @@ void present(WindowHandle window, DrawContext source, int32_t x, int32_t y, int3
   if (!target || !memory || !memory->selected) return;
   const MemoryBitmap& bitmap = *memory->selected;
   const int32_t stride = bitmap.width * 3;
-  for (int32_t row = 0; row < height && row < bitmap.height; ++row) {
-    const int32_t ty = y + row;
-    if (ty < 0 || ty >= target->height) continue;
-    const uint8_t* from = bitmap.pixels.data() + static_cast<size_t>(bitmap.height - 1 - row) * stride;
-    for (int32_t column = 0; column < width && column < bitmap.width; ++column) {
-      const int32_t tx = x + column;
-      if (tx < 0 || tx >= target->width) continue;
-      uint8_t* to = target->rgb.data() + (static_cast<size_t>(ty) * target->width + tx) * 3;
-      to[0] = from[column * 3 + 2];
-      to[1] = from[column * 3 + 1];
-      to[2] = from[column * 3];
+  // The columns and rows of the picture that land inside the window.
+  const int32_t firstColumn = std::max(0, -x);
+  const int32_t endColumn = std::min({width, bitmap.width, target->width - x});
+  const int32_t firstRow = std::max(0, -y);
+  const int32_t endRow = std::min({height, bitmap.height, target->height - y});
+  if (firstColumn >= endColumn) return;
+  for (int32_t row = firstRow; row < endRow; ++row) {
+    const uint8_t* from =
+        bitmap.pixels.data() + static_cast<size_t>(bitmap.height - 1 - row) * stride + 3 * firstColumn;
+    uint8_t* to = target->rgb.data() + (static_cast<size_t>(y + row) * target->width + x + firstColumn) * 3;
+    for (int32_t k = firstColumn; k < endColumn; ++k, from += 3, to += 3) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
     }
   }
 }

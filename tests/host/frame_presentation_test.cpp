@@ -58,5 +58,22 @@ TEST(FramePresentation, PictureAppearsAtTheDrawingRectangle) {
   releaseFrameBuffer();
 }
 
+TEST(FramePresentation, APictureOverhangingTheWindowShowsItsPartInside) {
+  TestWindow window(200, 160);
+  ASSERT_TRUE(window.valid());
+  const Rgb red = {200, 16, 16};
+  const Rgb blue = {16, 16, 200};
+  ASSERT_TRUE(createFrameBuffer(window.handle(), DrawRect{150, 120, 251, 170}));  // 101 x 50, 50 x 40 inside
+  const FrameSurface surface = currentFrameSurface();
+  ASSERT_NE(surface.pixels, nullptr);
+  put(surface, 0, 0, red);
+  put(surface, 49, 39, blue);  // the window's bottom right pixel
+  put(surface, 100, 49, red);  // outside the window
+  presentFrame();
+  EXPECT_EQ(window.pixel(150, 120), red);
+  EXPECT_EQ(window.pixel(199, 159), blue);
+  releaseFrameBuffer();
+}
+
 }  // namespace
 }  // namespace mb

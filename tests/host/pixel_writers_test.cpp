@@ -122,6 +122,42 @@ TEST(PixelWritersTest, LongGradientRunsStayBetweenTheirColoursInEveryChannel) {
   EXPECT_EQ(previous, (std::vector<uint8_t>{0x80, 0x02, 0xFD}));  // steps of 217 and -217
 }
 
+// Pixel k of a run of n from level a towards level b: a + k x step, step = (a - b) x (-65536 / n)
+// shifted right by 16, plus 1 when negative.
+uint8_t gradientByte(int64_t a, int64_t b, int64_t n, int64_t k) {
+  const int64_t p = (a - b) * (-65536 / n);
+  int64_t step = p >= 0 ? p / 65536 : -((-p + 65535) / 65536);  // floor
+  if (step < 0) step += 1;
+  return static_cast<uint8_t>((a + k * step) >> 8);
+}
+
+TEST(PixelWritersTest, GradientRunsOfEveryLengthGiveEachPixelItsStep) {
+  // Lengths around the writer's blocks of 16 pixels and whole rows; the channels' levels span the
+  // range in both directions, with steps of both signs in one pixel word.
+  const int32_t kLengths[] = {1, 2, 3, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 100, 255, 640, 1283, 1920};
+  const uint32_t kLevels[][6] = {
+      // red, green, blue at the start, then towards
+      {0x0000, 0xFFFF, 0x8000, 0xFFFF, 0x0000, 0x8000},
+      {0xFFFF, 0x0000, 0x0001, 0x0000, 0xFFFF, 0xFFFE},
+      {0x1234, 0xABCD, 0xFEDC, 0x1235, 0xABCC, 0x0000},
+      {0x7F80, 0x0080, 0xFF00, 0x8080, 0x0000, 0xFFFF},
+  };
+  for (const auto& l : kLevels) {
+    for (int32_t n : kLengths) {
+      SCOPED_TRACE(testing::Message() << "levels " << l[0] << " n " << n);
+      const BiasedRgb colours[2] = {colourOfLevels(l[0], l[1], l[2]), colourOfLevels(l[3], l[4], l[5])};
+      Buffer buffer(n);
+      writeGradientSpan(buffer.at(0), n, colours);
+      ASSERT_TRUE(buffer.guardsIntact(n));
+      for (int32_t k = 0; k < n; ++k) {
+        const std::vector<uint8_t> expected = {gradientByte(l[2], l[5], n, k), gradientByte(l[1], l[4], n, k),
+                                               gradientByte(l[0], l[3], n, k)};
+        ASSERT_EQ(buffer.pixel(k), expected) << k;
+      }
+    }
+  }
+}
+
 TEST(PixelWritersTest, BindFrameTargetPublishesTheTopRowAndANegativePitch) {
   test::FakePlatform platform;
   int windowToken = 0;

@@ -21,6 +21,7 @@ class RunningEngine {
  public:
   explicit RunningEngine(int32_t background) {
     registerVisualClasses();
+    registerVisualClass(kEditionVisualClass, nullptr);  // the backgrounds without the edition visual
     computeElementPoolTotals();
     engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
     const size_t bytes = static_cast<size_t>(sizes_.contextSize) + static_cast<size_t>(sizes_.preferenceSize);
@@ -37,6 +38,8 @@ class RunningEngine {
   }
   ~RunningEngine() {
     if (live_) engineFree(context());
+    registerVisualClasses();
+    computeElementPoolTotals();
   }
   bool live() const { return live_; }
   EngineContext* context() { return reinterpret_cast<EngineContext*>(storage_.get()); }

@@ -92,8 +92,12 @@ TEST_F(BackgroundTest, RegistryHoldsTheSixBackgroundsAtIndices0To5) {
                            reinterpret_cast<const void*>(c->setMode)})
       EXPECT_NE(op, nullptr);
   }
+  // Backgrounds take nothing from the element pool: the totals over the backgrounds alone.
+  for (int32_t i = kBackgroundCount; i < kClassCount; ++i) registerVisualClass(i, nullptr);
   computeElementPoolTotals();
-  EXPECT_EQ(poolTotals.poolElementCount, 0);  // backgrounds take nothing from the element pool
+  EXPECT_EQ(poolTotals.poolElementCount, 0);
+  registerVisualClasses();
+  computeElementPoolTotals();
 }
 
 TEST_F(BackgroundTest, FlatBackgroundIsOneFlatRectangleOfShade0) {
