@@ -55,14 +55,14 @@ constexpr ClassGetter kClassGetters[kClassCount] = {
 
 // The edition visual of each edition, registered at index 6.
 constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
-    clusterBurstFieldClass,  // 0 cluster burst field
-    fountainFieldClass,      // 1 fountain field
-    beadChainFieldClass,     // 2 bead chain field
-    fireworksShowClass,      // 3 fireworks show
-    rippleSurfaceClass,      // 4 ripple surface
-    levelHistoryTrailsClass, // 5 level history trails
-    ringBurstFieldClass,     // 6 ring burst field
-    lampPatternShowClass,    // 7 lamp pattern show
+    clusterBurstFieldClass,   // 0 cluster burst field
+    fountainFieldClass,       // 1 fountain field
+    beadChainFieldClass,      // 2 bead chain field
+    fireworksShowClass,       // 3 fireworks show
+    rippleSurfaceClass,       // 4 ripple surface
+    levelHistoryTrailsClass,  // 5 level history trails
+    ringBurstFieldClass,      // 6 ring burst field
+    lampPatternShowClass,     // 7 lamp pattern show
 };
 
 // Pool elements hold a link word and are used in place as records: keep them pointer-aligned.

@@ -25,12 +25,12 @@
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "host/platform.h"
-#include "tools/scripted_spectrum.h"
 #include "host/preference_store.h"
 #include "host/standin/standin_window.h"
 #include "render/arena.h"
 #include "render/renderer.h"
 #include "tests/render/test_scenes.h"
+#include "tools/scripted_spectrum.h"
 
 namespace {
 
