@@ -45,19 +45,36 @@ bool attemptFailingAt(const CreateAttempt& attempt, int failAt, int* allocations
 
 }  // namespace
 
-void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan,
-                                         std::initializer_list<int> early) {
+namespace {
+
+// Runs the attempt with no failure, then failing at each of the points `failAts` gives for its
+// allocation count.
+void expectFailuresFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan,
+                                    const std::function<std::vector<int>(int total)>& failAts) {
   int total = 0;
   ASSERT_TRUE(attemptFailingAt(attempt, 0, &total));
   EXPECT_GT(total, moreAllocationsThan);
-  std::vector<int> failAts(early);
-  if (failAts.empty()) {
-    for (int failAt = 1; failAt <= total; ++failAt) failAts.push_back(failAt);
-  } else {
-    failAts.insert(failAts.end(), {total / 2, total - 1, total});
-  }
   int ignored = 0;
-  for (int failAt : failAts) EXPECT_FALSE(attemptFailingAt(attempt, failAt, &ignored)) << failAt;
+  for (int failAt : failAts(total)) EXPECT_FALSE(attemptFailingAt(attempt, failAt, &ignored)) << failAt;
+}
+
+}  // namespace
+
+void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan,
+                                         std::initializer_list<int> early) {
+  expectFailuresFreeWhatTheyMade(attempt, moreAllocationsThan, [&](int total) {
+    std::vector<int> failAts(early);
+    failAts.insert(failAts.end(), {total / 2, total - 1, total});
+    return failAts;
+  });
+}
+
+void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan) {
+  expectFailuresFreeWhatTheyMade(attempt, moreAllocationsThan, [](int total) {
+    std::vector<int> failAts;
+    for (int failAt = 1; failAt <= total; ++failAt) failAts.push_back(failAt);
+    return failAts;
+  });
 }
 
 HashedFrame::HashedFrame() : arena_(kRenderArenaSize), pixels_(static_cast<size_t>(kWidth) * kHeight * 3) {

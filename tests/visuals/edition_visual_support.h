@@ -25,10 +25,12 @@ using CreateAttempt = std::function<bool()>;
 
 // Runs `attempt` once with no allocation failing (it must succeed, after more than
 // `moreAllocationsThan` allocations), then with one allocation failing at each of `early`, half
-// way and the last two, or, when `early` is empty, at every allocation in turn. Each failing
-// create must say so and every run must leave nothing allocated.
+// way and the last two. Each failing create must say so and every run must leave nothing
+// allocated.
 void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan,
                                          std::initializer_list<int> early);
+// The same, failing at every allocation in turn.
+void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan);
 
 // A 160 by 120 picture written by the real renderer, with its own render arena. Made, it
 // initialises the renderer on that arena and sets the viewport to the picture.
