@@ -337,9 +337,7 @@ TEST(BeadChainFieldClassTest, FailedCreateFreesWhatItMade) {
 // fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(BeadChainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kBeadChainEvenLevel] = 0.7f;
   context->levels.entries[kBeadChainOddLevel] = 0.45f;
   test::HashedFrame frame;

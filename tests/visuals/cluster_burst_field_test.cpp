@@ -717,9 +717,7 @@ TEST(ClusterBurstFieldClassTest, FailedCreateFreesWhatItMade) {
 // pictures.
 TEST(ClusterBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kClusterBurstEvenLevel] = 0.7f;
   context->levels.entries[kClusterBurstOddLevel] = 0.45f;
   context->levels.entries[50] = 0.6f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/colours.h"
 #include "engine/text.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
@@ -24,6 +25,13 @@ void expectRegisteredOnlyInEdition(const VisualClass* visual, int32_t edition, i
   EXPECT_NE(classRegistry[kEditionVisualClass], visual);
   setEditionIndex(running);
   registerVisualClasses();
+}
+
+std::unique_ptr<EngineContext> contextWithSettledColours(int32_t scheme) {
+  auto context = std::make_unique<EngineContext>();
+  runColourSchemeSelection(context->colourAnimators, scheme);
+  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);
+  return context;
 }
 
 std::vector<std::max_align_t> zeroedBlock(size_t bytes) {

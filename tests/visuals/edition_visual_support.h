@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "engine/context.h"
 #include "engine/visual_class.h"
 
 namespace mb::test {
@@ -15,6 +17,9 @@ namespace mb::test {
 // Registers the classes of `edition` and expects `visual` at the edition-visual index, then of
 // `otherEdition` and expects it not there; restores the running edition and its registry.
 void expectRegisteredOnlyInEdition(const VisualClass* visual, int32_t edition, int32_t otherEdition);
+
+// A zero engine context whose colour animators have run colour scheme `scheme` through its fade.
+std::unique_ptr<EngineContext> contextWithSettledColours(int32_t scheme);
 
 // Zero-filled, suitably aligned storage of at least `bytes` bytes for one instance.
 std::vector<std::max_align_t> zeroedBlock(size_t bytes);

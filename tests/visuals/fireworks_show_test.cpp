@@ -744,9 +744,7 @@ TEST(FireworksShowClassTest, FailedCreateFreesWhatItMade) {
 // renderer, hashed. The i686 build must compute the same pictures.
 TEST(FireworksShowFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kFireworksEvenLevel] = 0.8f;
   context->levels.entries[kFireworksOddLevel] = 0.55f;
   TestPool pool;

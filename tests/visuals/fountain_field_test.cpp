@@ -889,9 +889,7 @@ TEST(FountainFieldClassTest, FailedCreateFreesWhatItMade) {
 // of mode 3 at fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(FountainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(7);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   for (int32_t i = 0; i < kLevelCount; ++i) context->levels.entries[i] = 0.3f + 0.01f * static_cast<float>(i % 40);
   std::vector<std::max_align_t> storage(kPoolCount * sizeof(SceneNode) / sizeof(std::max_align_t) + 1);
   buildFreeList(&context->poolHead, storage.data(), sizeof(SceneNode), kPoolCount);

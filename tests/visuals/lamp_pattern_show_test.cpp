@@ -699,9 +699,7 @@ TEST(LampPatternShowClassTest, FailedCreateFreesWhatItMade) {
 // run for eight seconds at a fixed level, hashed. The i686 build must compute the same pictures.
 TEST(LampPatternShowFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(5);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 2);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);
+  auto context = test::contextWithSettledColours(2);
   context->levels.entries[kLampShowLevel] = 0.6f;
   test::HashedFrame frame;
   ShowBlock block;

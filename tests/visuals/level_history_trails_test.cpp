@@ -545,9 +545,7 @@ TEST(LevelHistoryTrailsClassTest, FailedCreateFreesWhatItMade) {
 // shells in silence (medallions of scale 0), hashed. The i686 build must compute the same pictures.
 TEST(LevelHistoryTrailsFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(kSeed);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   test::HashedFrame frame;
   TrailBlock block;
   LevelHistoryTrails* t = block.trails();

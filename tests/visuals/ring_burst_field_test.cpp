@@ -71,10 +71,7 @@ struct Pool {
   ElementQuota quota;
 };
 
-std::vector<std::max_align_t> zeroBlock() {
-  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(RingBurstField));
-  return block;
-}
+std::vector<std::max_align_t> zeroBlock() { return test::zeroedBlock(sizeof(RingBurstField)); }
 
 // A ring burst field in a zero-filled block on a zero context with the basic colours, seeded
 // tables, its own element pool and chosen audio levels; renderView records instead of rasterising.
@@ -625,9 +622,7 @@ TEST(RingBurstFieldClassTest, FailedCreateFreesWhatItMade) {
 // two effects at fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(RingBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kRingBurstEvenLevel] = 0.7f;
   context->levels.entries[kRingBurstOddLevel] = 0.45f;
   context->levels.entries[50] = 0.6f;
