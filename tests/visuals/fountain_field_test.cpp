@@ -20,7 +20,6 @@
 #include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
 #include "tests/visuals/edition_visual_support.h"
 #include "visuals/edition/emitter_ring.h"
 

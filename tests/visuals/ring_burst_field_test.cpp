@@ -16,10 +16,8 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
 #include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
