@@ -53,8 +53,7 @@ class BeadChainFieldTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kBeadEmitters);
-    block_.assign(sizeof(BeadChainField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(BeadChainField));
     ASSERT_TRUE(beadChainFieldCreate(block_.data(), context_.get(), nullptr, 0));
     gObserved = field();
   }

@@ -94,8 +94,7 @@ class ClusterBurstFieldTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kRecordingEmitters);
-    block_.assign(sizeof(ClusterBurstField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(ClusterBurstField));
     ASSERT_TRUE(clusterBurstFieldCreate(block_.data(), context_.get(), pool_.quota(), 0));
     gObserved = field();
   }

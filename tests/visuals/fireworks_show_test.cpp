@@ -85,8 +85,7 @@ class FireworksShowTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kRecordingEmitters);
-    block_.assign(sizeof(FireworksShow) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(FireworksShow));
     ASSERT_TRUE(fireworksShowCreate(block_.data(), context_.get(), &pool_.quota, 0));
     gObserved = show();
   }

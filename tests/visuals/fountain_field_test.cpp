@@ -96,8 +96,7 @@ class FountainFieldTest : public ::testing::Test {
     buildFreeList(&context_->poolHead, storage_.data(), sizeof(SceneNode), kPoolCount);
     quotas_[0] = ElementQuota{kFountainParticleElements, &context_->poolHead};
     quotas_[1] = ElementQuota{kFountainSparkElements, &context_->poolHead};
-    block_.assign(sizeof(FountainField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(FountainField));
     ASSERT_TRUE(fountainFieldCreate(block_.data(), context_.get(), quotas_, 0));
     gObserved = field();
     fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;

@@ -38,9 +38,7 @@ const ShapeEmitters kLampEmitters = {recordLampShape, recordLampShape, recordLam
 
 // Zero-filled memory for one instance.
 struct ShowBlock {
-  std::vector<std::max_align_t> words =
-      std::vector<std::max_align_t>(sizeof(LampPatternShow) / sizeof(std::max_align_t) + 1);
-  ShowBlock() { std::memset(words.data(), 0, words.size() * sizeof(std::max_align_t)); }
+  std::vector<std::max_align_t> words = test::zeroedBlock(sizeof(LampPatternShow));
   LampPatternShow* show() { return static_cast<LampPatternShow*>(static_cast<void*>(words.data())); }
 };
 

@@ -46,11 +46,8 @@ constexpr int32_t kSeed = 3;
 
 // Zero-filled instance storage, aligned for the record.
 struct TrailBlock {
-  TrailBlock() : words(sizeof(LevelHistoryTrails) / sizeof(std::max_align_t) + 1) {
-    std::memset(words.data(), 0, words.size() * sizeof(std::max_align_t));
-  }
   LevelHistoryTrails* trails() { return static_cast<LevelHistoryTrails*>(static_cast<void*>(words.data())); }
-  std::vector<std::max_align_t> words;
+  std::vector<std::max_align_t> words = test::zeroedBlock(sizeof(LevelHistoryTrails));
 };
 
 // Trails in a zero-filled block on a zero context with the basic colours, seeded tables and
