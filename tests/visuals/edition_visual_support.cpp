@@ -51,10 +51,6 @@ bool attemptFailingAt(const CreateAttempt& attempt, int failAt, int* allocations
   return ok;
 }
 
-}  // namespace
-
-namespace {
-
 // Runs the attempt with no failure, then failing at each of the points `failAts` gives for its
 // allocation count.
 void expectFailuresFreeWhatTheyMade(const CreateAttempt& attempt, int moreAllocationsThan,
