@@ -14,10 +14,9 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -54,8 +53,7 @@ class BeadChainFieldTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kBeadEmitters);
-    block_.assign(sizeof(BeadChainField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(BeadChainField));
     ASSERT_TRUE(beadChainFieldCreate(block_.data(), context_.get(), nullptr, 0));
     gObserved = field();
   }
@@ -313,15 +311,7 @@ TEST(BeadChainFieldClassTest, RegisteredAtIndexSixInEditionTwo) {
   EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(BeadChainField)));
   EXPECT_EQ(c->maxDrawVariant, 3);
   EXPECT_EQ(c->maxMode, 0);
-  const int32_t edition = editionIndex();
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(3);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 2, 3);
 }
 
 // Allocations of create failing at the first, the last and places between: create says so and
@@ -329,42 +319,26 @@ TEST(BeadChainFieldClassTest, RegisteredAtIndexSixInEditionTwo) {
 TEST(BeadChainFieldClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
-    std::vector<std::max_align_t> block(sizeof(BeadChainField) / sizeof(std::max_align_t) + 1);
-    std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  const test::CreateAttempt create = [&] {
+    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(BeadChainField));
     auto* b = static_cast<BeadChainField*>(static_cast<void*>(block.data()));
     const bool ok = beadChainFieldCreate(b, context.get(), nullptr, 0);
     if (ok) beadChainFieldDestroy(b);
     EXPECT_EQ(b->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 576);
-  int ignored = 0;
-  for (int failAt : {1, 2, 3, 10, 40, total / 2, total - 1, total}) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 576, {1, 2, 3, 10, 40});
 }
 
 // The field at each viewpoint, rasterised and written by the real renderer after two seconds at
 // fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(BeadChainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kBeadChainEvenLevel] = 0.7f;
   context->levels.entries[kBeadChainOddLevel] = 0.45f;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
-  std::vector<std::max_align_t> block(sizeof(BeadChainField) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  test::HashedFrame frame;
+  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(BeadChainField));
   void* field = block.data();
   ASSERT_TRUE(beadChainFieldCreate(field, context.get(), nullptr, 0));
   for (int i = 0; i < 80; ++i) beadChainFieldStep(field);
@@ -377,13 +351,11 @@ TEST(BeadChainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
     int32_t layers = 0;
     for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
     EXPECT_EQ(layers, variant + 1);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    EXPECT_LT(lit, kWidth * kHeight / 4) << "viewpoint " << variant;  // beads on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_LT(lit, test::HashedFrame::kPixels / 4) << "viewpoint " << variant;  // beads on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   beadChainFieldDestroy(field);

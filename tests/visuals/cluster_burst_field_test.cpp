@@ -16,10 +16,9 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -95,8 +94,7 @@ class ClusterBurstFieldTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kRecordingEmitters);
-    block_.assign(sizeof(ClusterBurstField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(ClusterBurstField));
     ASSERT_TRUE(clusterBurstFieldCreate(block_.data(), context_.get(), pool_.quota(), 0));
     gObserved = field();
   }
@@ -690,15 +688,7 @@ TEST(ClusterBurstFieldClassTest, RegisteredAtIndexSixInEditionZero) {
   EXPECT_EQ(c->createArgument, 0);
   EXPECT_EQ(c->maxDrawVariant, 3);
   EXPECT_EQ(c->maxMode, 8);
-  const int32_t edition = editionIndex();
-  setEditionIndex(0);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 0, 2);
 }
 
 // Allocations of create failing at the first, the last and places between: create says so and
@@ -707,23 +697,15 @@ TEST(ClusterBurstFieldClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
   ElementPoolFixture pool(16);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
-    std::vector<std::max_align_t> block(sizeof(ClusterBurstField) / sizeof(std::max_align_t) + 1);
-    std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  const test::CreateAttempt create = [&] {
+    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(ClusterBurstField));
     auto* f = static_cast<ClusterBurstField*>(static_cast<void*>(block.data()));
     const bool ok = clusterBurstFieldCreate(f, context.get(), pool.quota(), 0);
     if (ok) clusterBurstFieldDestroy(f);
     EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 36);
-  int ignored = 0;
-  for (int failAt : {1, 2, 3, 10, 40, total / 2, total - 1, total}) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 36, {1, 2, 3, 10, 40});
   EXPECT_EQ(pool.quota()->remaining, 16);
 }
 
@@ -732,22 +714,14 @@ TEST(ClusterBurstFieldClassTest, FailedCreateFreesWhatItMade) {
 // pictures.
 TEST(ClusterBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kClusterBurstEvenLevel] = 0.7f;
   context->levels.entries[kClusterBurstOddLevel] = 0.45f;
   context->levels.entries[50] = 0.6f;
   context->levels.entries[60] = 0.5f;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  test::HashedFrame frame;
   ElementPoolFixture pool(kClusterBurstElementCount);
-  std::vector<std::max_align_t> block(sizeof(ClusterBurstField) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(ClusterBurstField));
   void* field = block.data();
   ASSERT_TRUE(clusterBurstFieldCreate(field, context.get(), pool.quota(), 0));
   clusterBurstFieldSetMode(field, 8);
@@ -761,13 +735,11 @@ TEST(ClusterBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   for (int32_t variant = 0; variant < 4; ++variant) {
     beginRenderFrame();
     clusterBurstFieldDraw(field, variant, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 50) << "viewpoint " << variant;
-    EXPECT_LT(lit, kWidth * kHeight / 2) << "viewpoint " << variant;  // sparks on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // sparks on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   clusterBurstFieldDestroy(field);

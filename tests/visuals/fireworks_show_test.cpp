@@ -16,10 +16,9 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -86,8 +85,7 @@ class FireworksShowTest : public ::testing::Test {
     initRenderer(arena_.data(), arena_.size());
     setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
     setShapeEmitters(&kRecordingEmitters);
-    block_.assign(sizeof(FireworksShow) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(FireworksShow));
     ASSERT_TRUE(fireworksShowCreate(block_.data(), context_.get(), &pool_.quota, 0));
     gObserved = show();
   }
@@ -263,15 +261,7 @@ TEST(FireworksShowClassTest, DescriptorAndRegistration) {
   EXPECT_EQ(c->createArgument, 0);
   EXPECT_EQ(c->maxDrawVariant, 3);
   EXPECT_EQ(c->maxMode, 7);
-  const int32_t edition = editionIndex();
-  setEditionIndex(3);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 3, 2);
 }
 
 TEST_F(FireworksShowTest, CreateBuildsTheViewShapesAndLaunchers) {
@@ -472,8 +462,7 @@ TEST(FireworksShowPoolTest, ExhaustedQuotaEndsTheBurstAndLosesNoElement) {
   runColourSchemeSelection(context->colourAnimators, 0);
   TestPool pool(kFireworksElementCount);
   pool.quota.remaining = 10;  // two particles of four elements, then two left over
-  std::vector<std::max_align_t> block(sizeof(FireworksShow) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
   auto* f = static_cast<FireworksShow*>(static_cast<void*>(block.data()));
   ASSERT_TRUE(fireworksShowCreate(f, context.get(), &pool.quota, 0));
   FireworkParticle* list = nullptr;
@@ -736,22 +725,15 @@ TEST(FireworksShowClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
   TestPool pool;
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
-    std::vector<std::max_align_t> block(sizeof(FireworksShow) / sizeof(std::max_align_t) + 1);
-    std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  const test::CreateAttempt create = [&] {
+    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
     auto* f = static_cast<FireworksShow*>(static_cast<void*>(block.data()));
     const bool ok = fireworksShowCreate(f, context.get(), &pool.quota, 0);
     if (ok) fireworksShowDestroy(f);
     EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  int ignored = 0;
-  for (int failAt = 1; failAt <= total; ++failAt) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 0);
   EXPECT_EQ(pool.quota.remaining, kFireworksElementCount);
 }
 
@@ -759,20 +741,12 @@ TEST(FireworksShowClassTest, FailedCreateFreesWhatItMade) {
 // renderer, hashed. The i686 build must compute the same pictures.
 TEST(FireworksShowFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kFireworksEvenLevel] = 0.8f;
   context->levels.entries[kFireworksOddLevel] = 0.55f;
   TestPool pool;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
-  std::vector<std::max_align_t> block(sizeof(FireworksShow) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  test::HashedFrame frame;
+  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
   void* show = block.data();
   ASSERT_TRUE(fireworksShowCreate(show, context.get(), &pool.quota, 0));
   fireworksShowSetMode(show, 4);
@@ -785,13 +759,11 @@ TEST(FireworksShowFrameTest, FramesAreTheSameOnEveryTarget) {
   for (int32_t variant = 0; variant < 4; ++variant) {
     beginRenderFrame();
     fireworksShowDraw(show, variant, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    EXPECT_LT(lit, kWidth * kHeight / 2) << "viewpoint " << variant;  // sparks on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // sparks on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   fireworksShowDestroy(show);

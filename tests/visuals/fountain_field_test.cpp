@@ -20,7 +20,7 @@
 #include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 #include "visuals/edition/emitter_ring.h"
 
 namespace mb {
@@ -96,8 +96,7 @@ class FountainFieldTest : public ::testing::Test {
     buildFreeList(&context_->poolHead, storage_.data(), sizeof(SceneNode), kPoolCount);
     quotas_[0] = ElementQuota{kFountainParticleElements, &context_->poolHead};
     quotas_[1] = ElementQuota{kFountainSparkElements, &context_->poolHead};
-    block_.assign(sizeof(FountainField) / sizeof(std::max_align_t) + 1, std::max_align_t{});
-    std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
+    block_ = test::zeroedBlock(sizeof(FountainField));
     ASSERT_TRUE(fountainFieldCreate(block_.data(), context_.get(), quotas_, 0));
     gObserved = field();
     fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;
@@ -870,47 +869,31 @@ TEST_F(FountainFieldTest, FullQuotasDrawnTwiceStayInsideTheArena) {
 TEST(FountainFieldClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
-    std::vector<std::max_align_t> block(sizeof(FountainField) / sizeof(std::max_align_t) + 1);
-    std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  const test::CreateAttempt create = [&] {
+    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FountainField));
     ElementQuota quotas[2] = {{8000, &context->poolHead}, {400, &context->poolHead}};
     auto* f = static_cast<FountainField*>(static_cast<void*>(block.data()));
     const bool ok = fountainFieldCreate(f, context.get(), quotas, 0);
     if (ok) fountainFieldDestroy(f);
     EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
     EXPECT_EQ(quotas[0].remaining, 8000);
     EXPECT_EQ(quotas[1].remaining, 400);
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 21 * 4);
-  int ignored = 0;
-  for (int failAt : {1, 2, 3, 10, 25, total / 2, total - 1, total}) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 21 * 4, {1, 2, 3, 10, 25});
 }
 
 // The field at each viewpoint, rasterised and written by the real renderer after three seconds
 // of mode 3 at fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(FountainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(7);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   for (int32_t i = 0; i < kLevelCount; ++i) context->levels.entries[i] = 0.3f + 0.01f * static_cast<float>(i % 40);
   std::vector<std::max_align_t> storage(kPoolCount * sizeof(SceneNode) / sizeof(std::max_align_t) + 1);
   buildFreeList(&context->poolHead, storage.data(), sizeof(SceneNode), kPoolCount);
   ElementQuota quotas[2] = {{8000, &context->poolHead}, {400, &context->poolHead}};
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
-  std::vector<std::max_align_t> block(sizeof(FountainField) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
+  test::HashedFrame frame;
+  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FountainField));
   void* field = block.data();
   ASSERT_TRUE(fountainFieldCreate(field, context.get(), quotas, 0));
   fountainFieldSetMode(field, 3);
@@ -926,13 +909,11 @@ TEST(FountainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
     int32_t layers = 0;
     for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
     EXPECT_EQ(layers, 2);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 100) << "viewpoint " << variant;
-    EXPECT_LT(lit, kWidth * kHeight / 2) << "viewpoint " << variant;  // fountains on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // fountains on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   fountainFieldDestroy(field);

@@ -15,10 +15,9 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -39,9 +38,7 @@ const ShapeEmitters kLampEmitters = {recordLampShape, recordLampShape, recordLam
 
 // Zero-filled memory for one instance.
 struct ShowBlock {
-  std::vector<std::max_align_t> words =
-      std::vector<std::max_align_t>(sizeof(LampPatternShow) / sizeof(std::max_align_t) + 1);
-  ShowBlock() { std::memset(words.data(), 0, words.size() * sizeof(std::max_align_t)); }
+  std::vector<std::max_align_t> words = test::zeroedBlock(sizeof(LampPatternShow));
   LampPatternShow* show() { return static_cast<LampPatternShow*>(static_cast<void*>(words.data())); }
 };
 
@@ -104,15 +101,7 @@ TEST(LampPatternShowClassTest, DescriptorAndRegistrationInEditionSeven) {
   EXPECT_EQ(c->maxMode, 89);
   EXPECT_EQ(c->create, lampPatternShowCreate);
   EXPECT_EQ(c->setMode, lampPatternShowSetMode);
-  const int32_t edition = editionIndex();
-  setEditionIndex(7);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 7, 2);
 }
 
 TEST(LampPatternTableTest, EntriesAndColourings) {
@@ -692,38 +681,23 @@ TEST(LampPatternShowDrawOrderTest, FirstConeLampFollowsTheDraws) {
 TEST(LampPatternShowClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
+  const test::CreateAttempt create = [&] {
     ShowBlock block;
     const bool ok = lampPatternShowCreate(block.show(), context.get(), nullptr, 0);
     if (ok) lampPatternShowDestroy(block.show());
     EXPECT_EQ(block.show()->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 3 * kLampDecorationCount);
-  int ignored = 0;
-  for (int failAt : {1, 2, 3, 50, 150, 300, total / 2, total - 1, total})
-    EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 3 * kLampDecorationCount, {1, 2, 3, 50, 150, 300});
 }
 
 // The show at each viewpoint, rasterised and written by the real renderer after a pattern has
 // run for eight seconds at a fixed level, hashed. The i686 build must compute the same pictures.
 TEST(LampPatternShowFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(5);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 2);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);
+  auto context = test::contextWithSettledColours(2);
   context->levels.entries[kLampShowLevel] = 0.6f;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  test::HashedFrame frame;
   ShowBlock block;
   void* show = block.show();
   ASSERT_TRUE(lampPatternShowCreate(show, context.get(), nullptr, 0));
@@ -736,12 +710,10 @@ TEST(LampPatternShowFrameTest, FramesAreTheSameOnEveryTarget) {
   for (int32_t variant = 0; variant < 5; ++variant) {
     beginRenderFrame();
     lampPatternShowDraw(show, variant, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   lampPatternShowDestroy(show);

@@ -17,7 +17,7 @@
 #include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -46,11 +46,8 @@ constexpr int32_t kSeed = 3;
 
 // Zero-filled instance storage, aligned for the record.
 struct TrailBlock {
-  TrailBlock() : words(sizeof(LevelHistoryTrails) / sizeof(std::max_align_t) + 1) {
-    std::memset(words.data(), 0, words.size() * sizeof(std::max_align_t));
-  }
   LevelHistoryTrails* trails() { return static_cast<LevelHistoryTrails*>(static_cast<void*>(words.data())); }
-  std::vector<std::max_align_t> words;
+  std::vector<std::max_align_t> words = test::zeroedBlock(sizeof(LevelHistoryTrails));
 };
 
 // Trails in a zero-filled block on a zero context with the basic colours, seeded tables and
@@ -521,15 +518,7 @@ TEST(LevelHistoryTrailsClassTest, RegisteredAtIndexSixInEditionFive) {
   EXPECT_EQ(c->maxMode, 5);
   EXPECT_EQ(c->create, levelHistoryTrailsCreate);
   EXPECT_EQ(c->setMode, levelHistoryTrailsSetMode);
-  const int32_t edition = editionIndex();
-  setEditionIndex(5);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 5, 2);
 }
 
 // Allocations of create failing at the first, the last and places between: create says so and
@@ -537,37 +526,23 @@ TEST(LevelHistoryTrailsClassTest, RegisteredAtIndexSixInEditionFive) {
 TEST(LevelHistoryTrailsClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
+  const test::CreateAttempt create = [&] {
     TrailBlock block;
     LevelHistoryTrails* t = block.trails();
     const bool ok = levelHistoryTrailsCreate(t, context.get(), nullptr, 0);
     if (ok) levelHistoryTrailsDestroy(t);
     EXPECT_EQ(t->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 40);
-  int ignored = 0;
-  for (int failAt = 1; failAt <= total; ++failAt) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 40);
 }
 
 // The trails rasterised and written by the real renderer: every figure, every viewpoint, and the
 // shells in silence (medallions of scale 0), hashed. The i686 build must compute the same pictures.
 TEST(LevelHistoryTrailsFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(kSeed);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  auto context = test::contextWithSettledColours(1);
+  test::HashedFrame frame;
   TrailBlock block;
   LevelHistoryTrails* t = block.trails();
   ASSERT_TRUE(levelHistoryTrailsCreate(t, context.get(), nullptr, 0));
@@ -599,13 +574,11 @@ TEST(LevelHistoryTrailsFrameTest, FramesAreTheSameOnEveryTarget) {
     levelHistoryTrailsPrepareFrame(t);
     beginRenderFrame();
     levelHistoryTrailsDraw(t, k.variant, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
     EXPECT_GT(lit, 0);
-    EXPECT_LT(lit, kWidth * kHeight / 2);  // figures on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    EXPECT_LT(lit, test::HashedFrame::kPixels / 2);  // figures on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, k.hash) << std::hex << " hash 0x" << hash;
   }
   levelHistoryTrailsDestroy(t);

@@ -16,10 +16,9 @@
 #include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
-#include "render/compose.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/test_support.h"
+#include "tests/visuals/edition_visual_support.h"
 
 namespace mb {
 namespace {
@@ -70,11 +69,7 @@ struct Pool {
   ElementQuota quota;
 };
 
-std::vector<std::max_align_t> zeroBlock() {
-  std::vector<std::max_align_t> block(sizeof(RingBurstField) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
-  return block;
-}
+std::vector<std::max_align_t> zeroBlock() { return test::zeroedBlock(sizeof(RingBurstField)); }
 
 // A ring burst field in a zero-filled block on a zero context with the basic colours, seeded
 // tables, its own element pool and chosen audio levels; renderView records instead of rasterising.
@@ -600,15 +595,7 @@ TEST(RingBurstFieldClassTest, RegisteredAtIndexSixInEditionSix) {
   EXPECT_EQ(c->maxMode, 10);
   EXPECT_EQ(c->create, ringBurstFieldCreate);
   EXPECT_EQ(c->setMode, ringBurstFieldSetMode);
-  const int32_t edition = editionIndex();
-  setEditionIndex(6);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(2);
-  registerVisualClasses();
-  EXPECT_NE(classRegistry[kEditionVisualClass], c);
-  setEditionIndex(edition);
-  registerVisualClasses();
+  test::expectRegisteredOnlyInEdition(c, 6, 2);
 }
 
 // Allocations of create failing at the first, the last and places between: create says so and
@@ -617,42 +604,28 @@ TEST(RingBurstFieldClassTest, FailedCreateFreesWhatItMade) {
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
   Pool pool(kRingBurstElementCount);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
+  const test::CreateAttempt create = [&] {
     std::vector<std::max_align_t> block = zeroBlock();
     auto* f = static_cast<RingBurstField*>(static_cast<void*>(block.data()));
     const bool ok = ringBurstFieldCreate(f, context.get(), &pool.quota, 0);
     if (ok) ringBurstFieldDestroy(f);
     EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
     EXPECT_EQ(pool.quota.remaining, kRingBurstElementCount);
-    *allocations = allocator.allocations();
     return ok;
   };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GT(total, 36 + kRingBurstGeometryCount);
-  int ignored = 0;
-  for (int failAt = 1; failAt <= total; ++failAt) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
+  test::expectFailedCreatesFreeWhatTheyMade(create, 36 + kRingBurstGeometryCount);
 }
 
 // The field at each viewpoint, rasterised and written by the real renderer after ten seconds of
 // two effects at fixed levels, hashed. The i686 build must compute the same pictures.
 TEST(RingBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   initMathTables(3);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 1);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);  // through the fade
+  auto context = test::contextWithSettledColours(1);
   context->levels.entries[kRingBurstEvenLevel] = 0.7f;
   context->levels.entries[kRingBurstOddLevel] = 0.45f;
   context->levels.entries[50] = 0.6f;
   context->levels.entries[60] = 0.5f;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
+  test::HashedFrame frame;
   Pool pool(kRingBurstElementCount);
   std::vector<std::max_align_t> block = zeroBlock();
   void* field = block.data();
@@ -668,13 +641,11 @@ TEST(RingBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
   for (int32_t variant = 0; variant < 4; ++variant) {
     beginRenderFrame();
     ringBurstFieldDraw(field, variant, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
-    EXPECT_GT(lit, kWidth * kHeight / 50) << "viewpoint " << variant;
-    EXPECT_LT(lit, kWidth * kHeight) << "viewpoint " << variant;  // glow on black
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
+    ASSERT_TRUE(frame.compose());
+    const int32_t lit = frame.litPixels();
+    EXPECT_GT(lit, test::HashedFrame::kPixels / 50) << "viewpoint " << variant;
+    EXPECT_LT(lit, test::HashedFrame::kPixels) << "viewpoint " << variant;  // glow on black
+    const uint64_t hash = frame.hash();
     EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
   }
   ringBurstFieldDestroy(field);
