@@ -153,6 +153,16 @@ void scaleMesh(MeshGeometry* mesh, float sx, float sy, float sz) {
   computeMeshNormals(mesh);
 }
 
+void swapVertexMaterials01(MeshGeometry* mesh) {
+  for (int32_t i = 0; i < mesh->vertexCount; ++i) {
+    int32_t& m = mesh->vertices[i].materialIndex;
+    if (m == 0)
+      m = 1;
+    else if (m == 1)
+      m = 0;
+  }
+}
+
 void translateMesh(MeshGeometry* mesh, float dx, float dy, float dz) {
   if (!mesh) return;
   for (int32_t i = 0; i < mesh->vertexCount; ++i) {

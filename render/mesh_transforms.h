@@ -23,6 +23,8 @@ void computeMeshNormals(MeshGeometry* mesh);
 // Multiplies x, y and z by sx, sy and sz; a factor equal to 0.0 leaves its coordinate unchanged.
 void scaleMesh(MeshGeometry* mesh, float sx, float sy, float sz);
 void translateMesh(MeshGeometry* mesh, float dx, float dy, float dz);
+// Exchanges vertex materials 0 and 1 (a mesh coloured the other way round); others stay.
+void swapVertexMaterials01(MeshGeometry* mesh);
 // Rotates about x by ax, then about y by ay, then about z by az (radians, exact sine and cosine);
 // an angle equal to 0.0 is skipped.
 void rotateMesh(MeshGeometry* mesh, float ax, float ay, float az);

@@ -110,6 +110,15 @@ MeshGeometry* newMeshGeometry(AllocNode* container, int32_t vertexCount, int32_t
   return mesh;
 }
 
+ParticleArray* newSingleParticle(AllocNode* container, float size) {
+  ParticleArray* array = newMeshGeometry(container, 1, 0, 0, 0);
+  if (!array) return nullptr;
+  Particle& p = particlesOf(array)[0];
+  p.size = size;
+  p.materialIndex = 0;
+  return array;
+}
+
 void initSceneNode(SceneNode* node, int32_t kind) {
   node->next = nullptr;
   node->backLink = nullptr;

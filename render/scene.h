@@ -190,6 +190,8 @@ SceneNode* newShapeNode(AllocNode* container, int32_t kind);
 SceneView* newSceneView(AllocNode* container);
 MeshGeometry* newMeshGeometry(AllocNode* container, int32_t vertexCount, int32_t edgeCount, int32_t faceCount,
                               int32_t planeCount);
+// A particle array of one particle at the origin with the given size and material 0.
+ParticleArray* newSingleParticle(AllocNode* container, float size);
 
 // In-place set-up of nodes in memory the caller owns (element-pool elements as a rule).
 void initSceneNode(SceneNode* node, int32_t kind);

@@ -136,25 +136,6 @@ void initChildNode(SceneNode* node, uint32_t flags, void* geometry, MaterialList
   node->embeddedShape.materials = list;
 }
 
-void swapVertexMaterials01(MeshGeometry* mesh) {
-  for (int32_t i = 0; i < mesh->vertexCount; ++i) {
-    int32_t& m = mesh->vertices[i].materialIndex;
-    if (m == 0)
-      m = 1;
-    else if (m == 1)
-      m = 0;
-  }
-}
-
-ParticleArray* newSingleParticle(AllocNode* c, float size) {
-  ParticleArray* array = newMeshGeometry(c, 1, 0, 0, 0);
-  if (!array) return nullptr;
-  Particle& p = particlesOf(array)[0];
-  p.size = size;
-  p.materialIndex = 0;
-  return array;
-}
-
 bool buildGeometries(ClusterBurstField* f) {
   AllocNode* c = f->container;
   MeshGeometry** g = f->geometries;

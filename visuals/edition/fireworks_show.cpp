@@ -159,15 +159,6 @@ SceneNode* newGroupNode(AllocNode* c) {
   return node;
 }
 
-ParticleArray* newOneParticle(AllocNode* c, float size) {
-  ParticleArray* array = newMeshGeometry(c, 1, 0, 0, 0);
-  if (!array) return nullptr;
-  Particle& p = particlesOf(array)[0];
-  p.size = size;
-  p.materialIndex = 0;
-  return array;
-}
-
 bool buildScene(FireworksShow* f) {
   AllocNode* c = f->container;
   f->view = newRingView(c, 0.0f, 0.0f, kCreateCameraZ);
@@ -181,9 +172,9 @@ bool buildScene(FireworksShow* f) {
 
   setUpRingEmitters(&f->ring, kRingValues);
 
-  ParticleArray* dot = newOneParticle(c, 500.0f);
-  ParticleArray* flare = newOneParticle(c, 4000.0f);
-  ParticleArray* spark = newOneParticle(c, 300.0f);
+  ParticleArray* dot = newSingleParticle(c, 500.0f);
+  ParticleArray* flare = newSingleParticle(c, 4000.0f);
+  ParticleArray* spark = newSingleParticle(c, 300.0f);
   MeshGeometry* star = buildStarMesh(c, 4000.0f, 8000.0f, 450.0f);
   if (!dot || !flare || !spark || !star) return false;
   rotateMesh(star, 0.0f, 0.0f, -0.22f);

@@ -254,15 +254,6 @@ constexpr float kHalfPi = 1.5707963267948966f;
 // ---------------------------------------------------------------------------------------------
 // Create
 
-ParticleArray* newLampDisc(AllocNode* c, float size) {
-  ParticleArray* disc = newMeshGeometry(c, 1, 0, 0, 0);
-  if (disc) {
-    particlesOf(disc)[0].size = size;
-    particlesOf(disc)[0].materialIndex = 0;
-  }
-  return disc;
-}
-
 bool buildLampShapes(AllocNode* c, LampShape* shapes) {
   struct Disc {
     uint32_t flags;
@@ -285,16 +276,16 @@ bool buildLampShapes(AllocNode* c, LampShape* shapes) {
   for (const auto& d : discs) {
     LampShape& s = shapes[d.index];
     s.firstFlags = d.first.flags;
-    s.firstGeometry = newLampDisc(c, d.first.size);
+    s.firstGeometry = newSingleParticle(c, d.first.size);
     if (!s.firstGeometry) return false;
     if (d.second.size > 0.0f) {
       s.secondFlags = d.second.flags;
-      s.secondGeometry = newLampDisc(c, d.second.size);
+      s.secondGeometry = newSingleParticle(c, d.second.size);
       if (!s.secondGeometry) return false;
     }
   }
-  shapes[5] = LampShape{kLampMesh, buildStarMesh(c, 13.75f, 13.75f, 1.25f), kGradientDisc, newLampDisc(c, 5.0f)};
-  shapes[7] = LampShape{kLampMesh, buildStarMesh(c, 45.0f, 45.0f, 3.0f), kGradientDisc, newLampDisc(c, 25.0f)};
+  shapes[5] = LampShape{kLampMesh, buildStarMesh(c, 13.75f, 13.75f, 1.25f), kGradientDisc, newSingleParticle(c, 5.0f)};
+  shapes[7] = LampShape{kLampMesh, buildStarMesh(c, 45.0f, 45.0f, 3.0f), kGradientDisc, newSingleParticle(c, 25.0f)};
   MeshGeometry* diamond = buildDiamondMesh(c, 14.0f, 6.5f);
   if (diamond) rotateMesh(diamond, 0.0f, 0.0f, kHalfPi);
   shapes[9] = LampShape{kLampMesh, diamond, 0, nullptr};

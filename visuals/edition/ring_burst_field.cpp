@@ -121,16 +121,6 @@ void initObjectNode(SceneNode* node, uint32_t kind, MeshGeometry* geometry, Mate
   node->embeddedShape.materials = list;
 }
 
-void swapVertexMaterials01(MeshGeometry* mesh) {
-  for (int32_t i = 0; i < mesh->vertexCount; ++i) {
-    int32_t& m = mesh->vertices[i].materialIndex;
-    if (m == 0)
-      m = 1;
-    else if (m == 1)
-      m = 0;
-  }
-}
-
 bool buildGeometries(RingBurstField* f) {
   AllocNode* c = f->container;
   MeshGeometry** g = f->geometries;
