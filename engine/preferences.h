@@ -5,24 +5,17 @@
 
 #include <bit>
 
+#include "engine/four_char_code.h"
 #include "engine/types.h"
 
 namespace mb {
 
 static_assert(std::endian::native == std::endian::little, "the stored record is little-endian");
 
-// A four-character word: the first character in the most significant byte.
-constexpr int32_t fourCharCode(const char (&text)[5]) {
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8) |
-                              static_cast<uint32_t>(static_cast<uint8_t>(text[3])));
-}
-
-constexpr int32_t kPreferenceMagic = fourCharCode("MRBL");
-constexpr int32_t kPreferenceVersion = fourCharCode("V300");
-constexpr int32_t kPreferenceInitialised = fourCharCode("INTD");
-constexpr int32_t kPreferenceZeroWord = fourCharCode("0000");
+constexpr int32_t kPreferenceMagic = static_cast<int32_t>(fourCharCode("MRBL"));
+constexpr int32_t kPreferenceVersion = static_cast<int32_t>(fourCharCode("V300"));
+constexpr int32_t kPreferenceInitialised = static_cast<int32_t>(fourCharCode("INTD"));
+constexpr int32_t kPreferenceZeroWord = static_cast<int32_t>(fourCharCode("0000"));
 
 constexpr int32_t kFaceNameSize = 256;
 constexpr int32_t kPreferenceSlotCount = 16;  // 0..7 the editions, 8..15 reserved

@@ -10,36 +10,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/four_char_code.h"
+
 namespace mb {
 
-// A message code: four characters, the first in the most significant byte ('init' = 0x696E6974).
-constexpr uint32_t playerCode(const char (&code)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) << 24 |
-         static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(code[3]));
-}
-
 namespace msg {
-constexpr uint32_t kInit = playerCode("init");
-constexpr uint32_t kCleanup = playerCode("clr ");
-constexpr uint32_t kRegister = playerCode("rvis");
-constexpr uint32_t kShow = playerCode("show");
-constexpr uint32_t kSetWindow = playerCode("swin");
-constexpr uint32_t kHide = playerCode("hide");
-constexpr uint32_t kIdle = playerCode("null");
-constexpr uint32_t kRenderData = playerCode("vrnd");
-constexpr uint32_t kConfigure = playerCode("cnfg");
-constexpr uint32_t kChangeTrack = playerCode("ctrk");
-constexpr uint32_t kPlay = playerCode("vply");
-constexpr uint32_t kStop = playerCode("vstp");
-constexpr uint32_t kPause = playerCode("vpau");
-constexpr uint32_t kUnpause = playerCode("vunp");
-constexpr uint32_t kEvent = playerCode("vevt");
-constexpr uint32_t kSetPosition = playerCode("setp");
-constexpr uint32_t kTurnOff = playerCode("voff");
-constexpr uint32_t kTurnOn = playerCode("von ");
-constexpr uint32_t kUpdate = playerCode("vupd");
+constexpr uint32_t kInit = fourCharCode("init");
+constexpr uint32_t kCleanup = fourCharCode("clr ");
+constexpr uint32_t kRegister = fourCharCode("rvis");
+constexpr uint32_t kShow = fourCharCode("show");
+constexpr uint32_t kSetWindow = fourCharCode("swin");
+constexpr uint32_t kHide = fourCharCode("hide");
+constexpr uint32_t kIdle = fourCharCode("null");
+constexpr uint32_t kRenderData = fourCharCode("vrnd");
+constexpr uint32_t kConfigure = fourCharCode("cnfg");
+constexpr uint32_t kChangeTrack = fourCharCode("ctrk");
+constexpr uint32_t kPlay = fourCharCode("vply");
+constexpr uint32_t kStop = fourCharCode("vstp");
+constexpr uint32_t kPause = fourCharCode("vpau");
+constexpr uint32_t kUnpause = fourCharCode("vunp");
+constexpr uint32_t kEvent = fourCharCode("vevt");
+constexpr uint32_t kSetPosition = fourCharCode("setp");
+constexpr uint32_t kTurnOff = fourCharCode("voff");
+constexpr uint32_t kTurnOn = fourCharCode("von ");
+constexpr uint32_t kUpdate = fourCharCode("vupd");
 }  // namespace msg
 
 static_assert(msg::kInit == 0x696E6974u);

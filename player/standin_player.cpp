@@ -765,7 +765,7 @@ int main(int argc, char** argv) {
     session.frame(played, data);
     if (session.send(msg::kHide, nullptr) != 0) fail("'hide' after a zero-size show");
     if (session.send(msg::kHide, nullptr) != 0) fail("a second 'hide'");
-    if (session.send(mb::playerCode("abcd"), nullptr) != -4) fail("an unknown code did not answer -4");
+    if (session.send(mb::fourCharCode("abcd"), nullptr) != -4) fail("an unknown code did not answer -4");
   }
 
   if (!options.contactSheet.empty() && !captures.empty()) {

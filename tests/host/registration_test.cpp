@@ -109,7 +109,7 @@ TEST(Registration, EntryPointAnswers) {
   EXPECT_EQ(engine.count("cleanup"), 1);
 
   engine.calls.clear();
-  for (uint32_t code : {msg::kShow, msg::kIdle, playerCode("abcd"), 0u}) {
+  for (uint32_t code : {msg::kShow, msg::kIdle, fourCharCode("abcd"), 0u}) {
     EXPECT_EQ(pluginMain(code, &record, 2), -4);
   }
   EXPECT_TRUE(engine.calls.empty());
@@ -135,7 +135,7 @@ TEST(Registration, LongNameIsCutToTheField) {
 
 TEST(Registration, SendPlayerMessageWithoutMessageUsesItsOwn) {
   PlayerInbox inbox;
-  EXPECT_EQ(sendPlayerMessage(&inbox, playerProc, playerCode("abcd"), 7, 9, nullptr), 0);
+  EXPECT_EQ(sendPlayerMessage(&inbox, playerProc, fourCharCode("abcd"), 7, 9, nullptr), 0);
   std::vector<uint8_t> expected(124, 0);
   put32(expected, 0, 7);
   put32(expected, 4, 9);
