@@ -104,6 +104,10 @@ int32_t randomIndexExcept(int32_t first, int32_t count, int32_t current) {
 
 BinaryAngle randomAngle() { return truncToAngle(static_cast<double>(randomDraw() * 4294967296.0f)); }
 
+int32_t signedSpeed(BinaryAngle magnitude) {
+  return randomChance(0.5f) ? static_cast<int32_t>(magnitude) : static_cast<int32_t>(0u - magnitude);
+}
+
 void randomOnCircle(float radius, float* x, float* y) {
   float sine, cosine;
   sinCos(randomAngle(), &sine, &cosine);

@@ -35,6 +35,8 @@ float randomRange(float base, float range);
 int32_t randomIndex(int32_t first, int32_t count);
 int32_t randomIndexExcept(int32_t first, int32_t count, int32_t current);
 BinaryAngle randomAngle();
+// The magnitude with a random sign (one randomChance(0.5) draw: plus when it is true).
+int32_t signedSpeed(BinaryAngle magnitude);
 void randomOnCircle(float radius, float* x, float* y);
 void randomOnSphere(float radius, float* x, float* y, float* z);
 

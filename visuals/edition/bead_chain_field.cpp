@@ -22,11 +22,6 @@ constexpr float kBeadStep = 0.0625f;  // one sixteenth of the strand
 constexpr float kShownWindow = 0.001f;
 constexpr float kCameraZ = -120000.0f;
 
-// Plus the magnitude when its own randomChance(0.5) draw is true, else minus.
-int32_t signedSpeed(BinaryAngle magnitude) {
-  return randomChance(0.5f) ? static_cast<int32_t>(magnitude) : static_cast<int32_t>(0u - magnitude);
-}
-
 // speed x factor, truncated toward zero, as a BinaryAngle step.
 BinaryAngle scaledStep(int32_t speed, float factor) {
   return static_cast<BinaryAngle>(static_cast<int32_t>(static_cast<float>(speed) * factor));

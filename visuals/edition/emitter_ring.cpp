@@ -12,11 +12,6 @@ namespace mb {
 
 namespace {
 
-// A magnitude with the sign of its own draw: plus when randomChance(0.5) is true.
-int32_t signedSpeed(BinaryAngle magnitude) {
-  return randomChance(0.5f) ? static_cast<int32_t>(magnitude) : static_cast<int32_t>(0u - magnitude);
-}
-
 SceneNode* newMarkerNode(AllocNode* container, MeshGeometry* mesh, MaterialList* list) {
   SceneNode* node = newShapeNode(container, kTransformRotateZYX);
   if (!node) return nullptr;
