@@ -1,7 +1,7 @@
 #include "engine/colours.h"
 
+#include "base/math_tables.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
 
 namespace mb {
 

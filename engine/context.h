@@ -3,12 +3,12 @@
 // arena and then the preference record.
 #pragma once
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/types.h"
 #include "engine/audio_levels.h"
 #include "engine/colours.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
-#include "engine/types.h"
 #include "engine/visual_class.h"
 
 namespace mb {

@@ -1,13 +1,13 @@
 #include "engine/settings.h"
 
+#include "base/math_tables.h"
 #include "engine/colours.h"
 #include "engine/context.h"
+#include "engine/host_services.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
-#include "engine/math_tables.h"
 #include "engine/preferences.h"
 #include "engine/visual_class.h"
-#include "host/song_font.h"
 
 namespace mb {
 
@@ -167,9 +167,9 @@ void applySongInfoStyle(EngineContext* context) {
 }
 
 void applySongFont(EngineContext* context) {
-  if (context->songFont) destroySongFont(context->songFont);
+  if (context->songFont) hostServices().destroySongFont(context->songFont);
   // Null when there is no font device context; the styles then draw no glyphs.
-  context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
+  context->songFont = hostServices().createSongFont(context->allocRoot, getSongFontName(context));
   applySongInfoStyle(context);
 }
 

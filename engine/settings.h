@@ -3,7 +3,7 @@
 // switchSettings and engine command 1.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

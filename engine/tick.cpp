@@ -1,5 +1,6 @@
 #include "engine/tick.h"
 
+#include "base/profile_marks.h"
 #include "engine/audio_levels.h"
 #include "engine/colours.h"
 #include "engine/context.h"
@@ -7,7 +8,6 @@
 #include "engine/preferences.h"
 #include "engine/settings.h"
 #include "engine/visual_class.h"
-#include "host/debug_overlay.h"
 
 namespace mb {
 
@@ -76,7 +76,7 @@ void runTimers(EngineContext* context) {
 void setPolicySwitch(PolicySwitch policySwitch) { gPolicySwitch = policySwitch ? policySwitch : switchSettings; }
 
 void runTick(EngineContext* context) {
-  setProfileMark(0);
+  setProfileMark(kMarkTickStart);
   countLayers(context);
   promoteLayerRequests(context);
   runLayerStateMachines(context);
@@ -88,7 +88,7 @@ void runTick(EngineContext* context) {
   runTimers(context);
   context->simTime += context->tickLength;
   context->tickCount += 1;
-  setProfileMark(1);
+  setProfileMark(kMarkTickEnd);
 }
 
 void advanceTicks(EngineContext* context, float now) {

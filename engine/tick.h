@@ -2,7 +2,7 @@
 // tick of 0.025 s at a time, at most 200 ticks per call.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/platform.h"
 #include "engine/context.h"
-#include "host/platform.h"
 
 namespace mb {
 
@@ -24,6 +24,13 @@ struct EngineCalls {
   // The modal options dialog on the live context; null while the build has none.
   int32_t (*optionsDialog)(void* module, WindowHandle owner, EngineContext* context);
 };
+
+// Connects the engine and the renderer to the host: the song font, the debug text and the frame
+// buffer as the output of composed frames.
+void connectHostServices();
+// connectHostServices, then registers the running edition's classes and sizes the element pool
+// (the real engine's sizePool, at the player's 'init').
+void prepareEngine();
 
 // The real engine.
 const EngineCalls& realEngineCalls();

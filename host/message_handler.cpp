@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/platform.h"
 #include "engine/audio_levels.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
 #include "host/debug_overlay.h"
 #include "host/engine_calls.h"
-#include "host/platform.h"
 #include "host/preference_store.h"
 #include "host/time_source.h"
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int32_t kPixel = 256;  // 1/256 pixel per pixel
 
+const FrameOutput* gFrameOutput = nullptr;
+
 // Any value this large decodes as the full level; keeping it finite keeps the narrowing defined.
 constexpr double kBiasedLimit = 3.0e38;
 
@@ -122,15 +124,18 @@ bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height) 
   return true;
 }
 
+void setFrameOutput(const FrameOutput* output) { gFrameOutput = output; }
+
 void composeFrame() {
-  // A frame with no usable bitmap, or one of another size than the viewport, is skipped.
-  if (!bindFrameTarget()) return;
-  const FrameSurface surface = currentFrameSurface();
-  const int32_t width = static_cast<int32_t>(gViewport.outputWidthX / 256.0f);
-  const int32_t height = gViewport.outputHeight;
-  if (surface.width != width || surface.height != height) return;
-  composeFrameRows(frameTarget(), width, height);
-  presentFrame();
+  // A frame with no usable picture, or one of another size than the viewport, is skipped.
+  if (!gFrameOutput) return;
+  FrameTarget target{};
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!gFrameOutput->bind(&target, &width, &height)) return;
+  if (width != static_cast<int32_t>(gViewport.outputWidthX / 256.0f) || height != gViewport.outputHeight) return;
+  composeFrameRows(target, width, height);
+  gFrameOutput->present();
 }
 
 }  // namespace mb

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/frame_buffer.h"
+#include "render/frame_target.h"
 #include "render/render_layer.h"
 
 namespace mb {

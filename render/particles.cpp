@@ -3,7 +3,7 @@
 // raster stage from a chord position and step, and colour edges step their colour there.
 #include "render/particles.h"
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 
 namespace mb {
 

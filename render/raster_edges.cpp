@@ -2,7 +2,7 @@
 // x-ordered edge list from one band to the next.
 #include <cfloat>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
 

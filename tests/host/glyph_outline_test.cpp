@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "render/outline.h"
 #include "tests/host/native_glyph_builder.h"
 #include "tests/host/outline_text.h"

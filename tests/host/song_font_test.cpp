@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "host/frame_buffer.h"
 #include "render/outline.h"
 #include "tests/host/host_fakes.h"

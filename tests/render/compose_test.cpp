@@ -1,5 +1,5 @@
 // The frame loop and the row writer: every pixel written once, coverage weights of partial pixels,
-// front-to-back compositing of layers, and the frame target's bitmap checks.
+// front-to-back compositing of layers, and frames skipped without a usable picture.
 #include "render/compose.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "host/frame_buffer.h"
-#include "host/platform.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/render/raster_fixture.h"
-#include "tests/render/test_scenes.h"
+#include "tools/test_scenes.h"
 
 namespace mb {
 namespace {
@@ -437,89 +436,80 @@ TEST_F(CompositeBehindTest, ALongerRowRecordIsSplitAtTheLayersEnd) {
   expectColour(shortRow->leftColour, {0.0f, 0.5f, 0.5f, 0.0f}, "short");
 }
 
-// The frame target's size checks through a frame buffer made on a minimal platform of its own.
-struct MemoryPlatform {
+// composeFrame through an output of the test's own: a picture of `width` x `height` pixels, or
+// none.
+struct ScriptedOutput {
   static inline std::vector<uint8_t> pixels;
+  static inline int32_t width = 0;
+  static inline int32_t height = 0;
+  static inline bool usable = true;
   static inline int presents = 0;
-  static inline bool failBitmap = false;
-  static inline int token = 0;
-  static DrawContext createContext(WindowHandle) { return &token; }
-  static void deleteContext(DrawContext) {}
-  static BitmapHandle createBitmap(DrawContext, int32_t w, int32_t h, uint8_t** bits, BitmapHandle* previous) {
-    if (failBitmap) return nullptr;
-    pixels.assign(static_cast<size_t>(w) * 3 * h, kUntouched);
-    *bits = pixels.data();
-    *previous = nullptr;
-    return &pixels;
+  static bool bind(FrameTarget* target, int32_t* w, int32_t* h) {
+    if (!usable) return false;
+    pixels.resize(static_cast<size_t>(frameStride(width)) * height);
+    *target =
+        pixelFrameTarget(pixels.data() + static_cast<size_t>(height - 1) * frameStride(width), -frameStride(width));
+    *w = width;
+    *h = height;
+    return true;
   }
-  static void deleteBitmap(DrawContext, BitmapHandle, BitmapHandle) { pixels.clear(); }
-  static void present(WindowHandle, DrawContext, int32_t, int32_t, int32_t, int32_t) { ++presents; }
+  static void present() { ++presents; }
 };
 
 class ComposeFrameTest : public ComposeTest {
  protected:
   void SetUp() override {
     ComposeTest::SetUp();
-    services_ = nativePlatformServices();
-    services_.createMemoryContext = MemoryPlatform::createContext;
-    services_.deleteMemoryContext = MemoryPlatform::deleteContext;
-    services_.createBitmap = MemoryPlatform::createBitmap;
-    services_.deleteBitmap = MemoryPlatform::deleteBitmap;
-    services_.present = MemoryPlatform::present;
-    MemoryPlatform::presents = 0;
-    MemoryPlatform::failBitmap = false;
-    setPlatformServices(&services_);
+    ScriptedOutput::pixels.assign(static_cast<size_t>(frameStride(kWidth)) * kHeight, uint8_t{0x11});
+    ScriptedOutput::width = kWidth;
+    ScriptedOutput::height = kHeight;
+    ScriptedOutput::usable = true;
+    ScriptedOutput::presents = 0;
+    setFrameOutput(&output_);
   }
-  void TearDown() override {
-    releaseFrameBuffer();
-    setPlatformServices(nullptr);
-  }
+  void TearDown() override { setFrameOutput(nullptr); }
   static bool anyWritten() {
-    for (uint8_t b : MemoryPlatform::pixels)
-      if (b != 0) return true;
+    for (uint8_t b : ScriptedOutput::pixels)
+      if (b != 0x11) return true;
     return false;
   }
-  PlatformServices services_;
-  int window_ = 0;
+  const FrameOutput output_ = {ScriptedOutput::bind, ScriptedOutput::present};
 };
 
 TEST_F(ComposeFrameTest, WritesThePictureAndPresentsIt) {
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
   // No layer: nothing is written and the previous picture is presented again.
-  std::fill(MemoryPlatform::pixels.begin(), MemoryPlatform::pixels.end(), uint8_t{0x11});
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 1);
-  for (uint8_t b : MemoryPlatform::pixels) ASSERT_EQ(b, 0x11);
+  EXPECT_EQ(ScriptedOutput::presents, 1);
+  EXPECT_FALSE(anyWritten());
 
   rectangle(makeLayer(1.0f), 0.0f, 10.0f, 0, kHeight + 1, {0.0f, 0.0f, 0.0f, 0.0f});  // opaque black
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 2);
+  EXPECT_EQ(ScriptedOutput::presents, 2);
   const int32_t stride = frameStride(kWidth);
   for (int32_t row = 0; row < kHeight; ++row)
     for (int32_t i = 0; i < stride; ++i)
-      EXPECT_EQ(MemoryPlatform::pixels[static_cast<size_t>(row * stride + i)], i < 3 * kWidth ? 0 : 0x11) << row;
+      EXPECT_EQ(ScriptedOutput::pixels[static_cast<size_t>(row * stride + i)], i < 3 * kWidth ? 0 : 0x11) << row;
 }
 
 TEST_F(ComposeFrameTest, AFrameWithoutAUsableTargetIsSkipped) {
   rectangle(makeLayer(1.0f), 0.0f, 10.0f, 0, kHeight + 1, {0.0f, 1.0f, 1.0f, 1.0f});
-  // No frame buffer at all.
+  // No output at all.
+  setFrameOutput(nullptr);
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
-  // A frame buffer of another size than the viewport.
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth + 1, kHeight}));
+  setFrameOutput(&output_);
+  // A picture of another size than the viewport.
+  ScriptedOutput::width = kWidth + 1;
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
+  // No usable picture.
+  ScriptedOutput::width = kWidth;
+  ScriptedOutput::usable = false;
+  composeFrame();
+  EXPECT_EQ(ScriptedOutput::presents, 0);
   EXPECT_FALSE(anyWritten());
-  // A re-creation that failed leaves no bitmap to write through.
-  MemoryPlatform::failBitmap = true;
-  EXPECT_FALSE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
+  // Once the picture is usable, the frame is drawn.
+  ScriptedOutput::usable = true;
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
-  // The next creation tries again, and the frame is drawn.
-  MemoryPlatform::failBitmap = false;
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
-  composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 1);
+  EXPECT_EQ(ScriptedOutput::presents, 1);
   EXPECT_TRUE(anyWritten());
 }
 

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
 #include "render/compose.h"
-#include "tests/render/test_scenes.h"
+#include "render/pixel_writers.h"
 #include "tests/test_support.h"
+#include "tools/test_scenes.h"
 
 namespace mb {
 namespace {

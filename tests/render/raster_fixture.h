@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"

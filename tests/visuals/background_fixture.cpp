@@ -4,10 +4,11 @@
 #include <cstring>
 #include <ostream>
 
+#include "base/math_tables.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
 #include "render/arena.h"
 #include "render/compose.h"
+#include "render/pixel_writers.h"
 
 namespace mb::test {
 

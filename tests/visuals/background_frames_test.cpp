@@ -9,6 +9,7 @@
 
 #include "engine/colours.h"
 #include "render/compose.h"
+#include "render/pixel_writers.h"
 #include "tests/test_support.h"
 #include "tests/visuals/background_fixture.h"
 #include "visuals/common/band_background.h"

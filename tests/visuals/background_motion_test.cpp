@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "tests/test_support.h"
 #include "tests/visuals/background_fixture.h"
 #include "visuals/common/band_background.h"

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
 #include "render/scene.h"
 #include "tests/visuals/background_fixture.h"
+#include "visuals/class_table.h"
 #include "visuals/common/band_background.h"
 #include "visuals/common/flat_background.h"
 #include "visuals/common/gradient_background.h"
@@ -75,7 +77,7 @@ TEST_F(BackgroundTest, RegistryHoldsTheSixBackgroundsAtIndices0To5) {
       {rotatingGridBackgroundClass, sizeof(RotatingGridBackground)},
       {orbitingRingsBackgroundClass, sizeof(OrbitingRingsBackground)},
   };
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
   for (int32_t i = 0; i < kBackgroundCount; ++i) {
     SCOPED_TRACE(i);
     const VisualClass* c = cases[i].getter();
@@ -96,7 +98,7 @@ TEST_F(BackgroundTest, RegistryHoldsTheSixBackgroundsAtIndices0To5) {
   for (int32_t i = kBackgroundCount; i < kClassCount; ++i) registerVisualClass(i, nullptr);
   computeElementPoolTotals();
   EXPECT_EQ(poolTotals.poolElementCount, 0);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
   computeElementPoolTotals();
 }
 

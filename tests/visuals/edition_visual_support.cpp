@@ -5,26 +5,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text.h"
 #include "engine/colours.h"
-#include "engine/text.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
 #include "render/compose.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/test_support.h"
+#include "visuals/class_table.h"
 
 namespace mb::test {
 
 void expectRegisteredOnlyInEdition(const VisualClass* visual, int32_t edition, int32_t otherEdition) {
   const int32_t running = editionIndex();
   setEditionIndex(edition);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
   EXPECT_EQ(classRegistry[kEditionVisualClass], visual);
   setEditionIndex(otherEdition);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
   EXPECT_NE(classRegistry[kEditionVisualClass], visual);
   setEditionIndex(running);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
 }
 
 std::unique_ptr<EngineContext> contextWithSettledColours(int32_t scheme) {

@@ -10,17 +10,19 @@
 #include <set>
 #include <vector>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/visuals/edition_visual_support.h"
+#include "visuals/class_table.h"
 #include "visuals/edition/emitter_ring.h"
 
 namespace mb {
@@ -173,7 +175,7 @@ TEST(FountainFieldClassTest, DescriptorAndRegistration) {
   const int32_t edition = editionIndex();
   for (int32_t e = 0; e < 8; ++e) {
     setEditionIndex(e);
-    sizeElementPool();
+    sizeElementPool(editionClassTable(editionIndex()));
     EXPECT_EQ(classRegistry[kEditionVisualClass] == c, e == 1) << "edition " << e;
     if (e == 1) {
       EXPECT_GE(poolTotals.poolElementCount, 8400);
@@ -181,7 +183,7 @@ TEST(FountainFieldClassTest, DescriptorAndRegistration) {
     }
   }
   setEditionIndex(edition);
-  sizeElementPool();
+  sizeElementPool(editionClassTable(editionIndex()));
 }
 
 TEST_F(FountainFieldTest, CreateBuildsTheSceneTree) {

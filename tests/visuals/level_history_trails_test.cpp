@@ -8,14 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/visuals/edition_visual_support.h"
 

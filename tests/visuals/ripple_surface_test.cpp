@@ -9,17 +9,19 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/test_support.h"
+#include "visuals/class_table.h"
 
 namespace mb {
 namespace {
@@ -101,15 +103,15 @@ TEST(RippleSurfaceClassTest, DescriptorAndRegistrationInEditionFour) {
   EXPECT_EQ(c->maxMode, 7);
   const int32_t edition = editionIndex();
   setEditionIndex(4);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
   EXPECT_EQ(classRegistry[kEditionVisualClass], c);
   for (int32_t other : {2, 5}) {
     setEditionIndex(other);
-    registerVisualClasses();
+    sizeElementPool(editionClassTable(editionIndex()));
     EXPECT_NE(classRegistry[kEditionVisualClass], c) << other;
   }
   setEditionIndex(edition);
-  registerVisualClasses();
+  sizeElementPool(editionClassTable(editionIndex()));
 }
 
 // Per plan: whether movers may reverse, the length of a cycle (fade-in + hold + fade-out + pause),

@@ -2,7 +2,7 @@
 // the horizontal middle.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,6 +1,6 @@
 #include "visuals/common/flat_background.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "engine/visual_class.h"
 #include "visuals/common/background_scene.h"
 

@@ -1,7 +1,7 @@
 // Background 0: the whole picture in one flat colour, set 0 shade 0.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,7 +1,7 @@
 // Background 2: a vertical gradient from shade 0 at the bottom edge to shade 2 at the top.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

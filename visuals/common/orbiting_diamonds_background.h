@@ -1,7 +1,7 @@
 // Background 3: ten translucent diamonds circling over a flat backdrop.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "visuals/common/background_scene.h"
 
 namespace mb {

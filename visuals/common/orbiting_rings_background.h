@@ -1,7 +1,7 @@
 // Background 5: five translucent elliptic rings circling and spinning over a flat backdrop.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "visuals/common/background_scene.h"
 
 namespace mb {

@@ -1,6 +1,6 @@
 #include "visuals/common/rotating_grid_background.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "engine/colours.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"

@@ -1,7 +1,7 @@
 // Background 4: a large grid of randomly varied shades turning slowly about the centre.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -5,7 +5,7 @@
 // or four rotated copies with shortened strands.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "visuals/edition/emitter_ring.h"
 
 namespace mb {

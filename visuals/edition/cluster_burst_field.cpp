@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/colours.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"

@@ -7,7 +7,7 @@
 // viewpoints move the camera and tilt or spin the field.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "visuals/edition/emitter_ring.h"
 
 namespace mb {

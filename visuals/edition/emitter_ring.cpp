@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/colours.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
 #include "render/mesh_generators.h"
 #include "render/scene.h"
 

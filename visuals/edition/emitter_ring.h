@@ -4,7 +4,7 @@
 // steps are separate functions so that each class calls them where its own tick needs them.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -6,7 +6,7 @@
 // camera, projection distance and tilt.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 #include "visuals/edition/emitter_ring.h"
 

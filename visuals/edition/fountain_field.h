@@ -10,7 +10,7 @@
 // velocity (x, z) and its life.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 
 namespace mb {

@@ -7,7 +7,7 @@
 // and is taken over channel by channel in a cross-fade. Five viewpoints.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 
 namespace mb {

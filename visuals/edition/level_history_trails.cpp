@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
-#include "engine/math_tables.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"

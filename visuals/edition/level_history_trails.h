@@ -10,7 +10,7 @@
 // taken from the element pool afterwards.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 #include "visuals/edition/emitter_ring.h"
 

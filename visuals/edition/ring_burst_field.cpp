@@ -4,10 +4,10 @@
 #include <initializer_list>
 #include <new>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"

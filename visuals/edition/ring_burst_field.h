@@ -6,7 +6,7 @@
 // turn and scale the whole field; the fourth keeps it turning slowly.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "visuals/edition/emitter_ring.h"
 
 namespace mb {

@@ -1,9 +1,9 @@
 #include "visuals/edition/ripple_surface.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"

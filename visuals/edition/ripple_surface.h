@@ -6,7 +6,7 @@
 // chooses how the movers travel; there is one viewpoint.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 
 namespace mb {

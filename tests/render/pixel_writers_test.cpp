@@ -1,4 +1,6 @@
-// The pixel writers on plain byte buffers, the biased-colour decoding and the frame target.
+// The pixel writers on plain byte buffers and the biased-colour decoding.
+#include "render/pixel_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,9 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-#include "host/frame_buffer.h"
-#include "tests/host/host_fakes.h"
 
 namespace mb {
 namespace {
@@ -156,26 +155,6 @@ TEST(PixelWritersTest, GradientRunsOfEveryLengthGiveEachPixelItsStep) {
       }
     }
   }
-}
-
-TEST(PixelWritersTest, BindFrameTargetPublishesTheTopRowAndANegativePitch) {
-  test::FakePlatform platform;
-  int windowToken = 0;
-  ASSERT_TRUE(createFrameBuffer(&windowToken, DrawRect{0, 0, 101, 50}));
-  ASSERT_TRUE(bindFrameTarget());
-  const FrameTarget& target = frameTarget();
-  const FrameSurface surface = currentFrameSurface();
-  EXPECT_EQ(target.topRow, surface.pixels + 49 * 312);
-  EXPECT_EQ(target.bytesPerPixel, 3);
-  EXPECT_EQ(target.pitch, -312);
-  EXPECT_EQ(target.gradient, &writeGradientSpan);
-  EXPECT_EQ(target.solid, &writeSolidSpan);
-  EXPECT_EQ(target.pixel, &writePixel);
-
-  // No bitmap, no target: the frame is skipped.
-  releaseFrameBuffer();
-  EXPECT_FALSE(bindFrameTarget());
-  EXPECT_EQ(frameTarget().topRow, nullptr);
 }
 
 }  // namespace

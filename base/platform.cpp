@@ -1,4 +1,4 @@
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 
@@ -6,6 +6,8 @@ namespace {
 
 const BlockAllocator kPlatformAllocator = {platformAllocateZeroed, platformFree};
 const BlockAllocator* gAllocator = &kPlatformAllocator;
+const PlatformServices* gServices = nullptr;
+const FontServices* gFonts = nullptr;
 
 }  // namespace
 
@@ -20,16 +22,12 @@ void freeGlobalBlock(void* block) {
 
 void setBlockAllocator(const BlockAllocator* allocator) { gAllocator = allocator ? allocator : &kPlatformAllocator; }
 
-}  // namespace mb
-
-namespace mb {
-
-namespace {
-const PlatformServices* gServices = nullptr;
-}  // namespace
-
 const PlatformServices& platform() { return gServices ? *gServices : nativePlatformServices(); }
 
 void setPlatformServices(const PlatformServices* services) { gServices = services; }
+
+const FontServices& fontServices() { return gFonts ? *gFonts : nativeFontServices(); }
+
+void setFontServices(const FontServices* fonts) { gFonts = fonts; }
 
 }  // namespace mb

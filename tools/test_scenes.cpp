@@ -1,4 +1,4 @@
-#include "tests/render/test_scenes.h"
+#include "tools/test_scenes.h"
 
 #include <cstring>
 #include <initializer_list>

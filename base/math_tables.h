@@ -3,7 +3,7 @@
 // one generator the whole process shares.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,4 +1,4 @@
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -94,6 +94,21 @@ struct GlyphTransform {
   int32_t m22;
 };
 
+// The native outline format glyphOutline returns: a sequence of contours, each a 16-byte header
+// (32-bit byte size of the contour including the header, 32-bit type, start point) followed by
+// curve records (16-bit type, 16-bit point count, that many points); see host/glyph_outline.h.
+inline constexpr uint16_t kNativeLineRecord = 1;    // polyline
+inline constexpr uint16_t kNativeSplineRecord = 2;  // quadratic B-spline
+inline constexpr uint32_t kNativeContourHeaderSize = 16;
+inline constexpr uint32_t kNativeCurveHeaderSize = 4;
+inline constexpr uint32_t kNativePointSize = 8;
+
+// A point of the native format: 16.16 fixed-point pixels.
+struct NativeFixedPoint {
+  int32_t x;
+  int32_t y;
+};
+
 inline constexpr uint32_t kGlyphOutlineError = 0xFFFFFFFFu;
 inline constexpr uint8_t kShiftJisCharset = 128;
 

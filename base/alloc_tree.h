@@ -3,7 +3,7 @@
 // its whole subtree.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

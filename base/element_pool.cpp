@@ -1,4 +1,4 @@
-#include "engine/element_pool.h"
+#include "base/element_pool.h"
 
 namespace mb {
 

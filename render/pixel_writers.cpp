@@ -1,18 +1,15 @@
-// The pixel writers and the FrameTarget through which the raster stage reaches them. Colours
-// arrive biased (see BiasedRgb), so each channel is decoded with integer operations on the float's
-// bit pattern: no float-to-integer conversion per pixel.
+// The pixel writers. Colours arrive biased (see BiasedRgb), so each channel is decoded with integer operations on the
+// float's bit pattern: no float-to-integer conversion per pixel.
+#include "render/pixel_writers.h"
+
 #include <bit>
 #include <cstddef>
-
-#include "host/frame_buffer.h"
 
 namespace mb {
 
 namespace {
 
 constexpr uint32_t kBiasHigh = 0x4F00;  // high half of the float 2^31
-
-FrameTarget gTarget = {nullptr, 3, 0, writeGradientSpan, writeSolidSpan, writePixel};
 
 struct Levels {
   int32_t blue;
@@ -108,20 +105,5 @@ void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours
     green += step.green;
   }
 }
-
-bool bindFrameTarget() {
-  const FrameSurface surface = currentFrameSurface();
-  if (!surface.pixels || surface.width < 1 || surface.height < 1 || surface.stride < 3 * surface.width) {
-    gTarget.topRow = nullptr;
-    gTarget.pitch = 0;
-    return false;
-  }
-  gTarget.topRow = surface.pixels + static_cast<size_t>(surface.height - 1) * static_cast<size_t>(surface.stride);
-  gTarget.bytesPerPixel = 3;
-  gTarget.pitch = -surface.stride;
-  return true;
-}
-
-const FrameTarget& frameTarget() { return gTarget; }
 
 }  // namespace mb

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "render/scene.h"
 
 namespace mb::test {

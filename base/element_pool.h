@@ -3,7 +3,7 @@
 // A free element's first word links to the next free element; chains link the same way.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,7 +1,7 @@
 // Helpers for NUL-terminated single-byte texts and for filling memory. They never allocate.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,4 +1,4 @@
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 
 #include <gtest/gtest.h>
 

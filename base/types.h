@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/float_mode.h"
+#include "base/float_mode.h"
 
 namespace mb {
 

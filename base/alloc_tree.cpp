@@ -1,6 +1,6 @@
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 
