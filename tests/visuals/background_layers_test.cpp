@@ -12,7 +12,9 @@
 #include "tests/visuals/background_fixture.h"
 #include "visuals/class_table.h"
 #include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 
 namespace mb::test {
 namespace {
