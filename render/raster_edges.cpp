@@ -34,26 +34,26 @@ void setPolygonEdges(RasterEdge* edge) {
     if (p) p->rightEdge = edge;
   };
   switch (edge->code) {
-    case 0:
-    case 5:
+    case kEdgeALeft:
+    case kEdgeALeftColour:
       setLeft(a);
       break;
-    case 1:
-    case 6:
+    case kEdgeARight:
+    case kEdgeARightColour:
       setRight(a);
       break;
-    case 2:
-    case 7:
+    case kEdgeALeftBLeft:
+    case kEdgeALeftBLeftColour:
       setLeft(a);
       setLeft(b);
       break;
-    case 3:
-    case 8:
+    case kEdgeARightBLeft:
+    case kEdgeARightBLeftColour:
       setRight(a);
       setLeft(b);
       break;
-    case 4:
-    case 9:
+    case kEdgeARightBRight:
+    case kEdgeARightBRightColour:
       setRight(a);
       setRight(b);
       break;
@@ -68,7 +68,7 @@ bool isPendingHead(RenderLayer* layer, RasterEdge** link) {
   return false;
 }
 
-void stepEdge(RasterEdge* edge, int stepClass) {
+void stepEdge(RasterEdge* edge, SteppingClass stepClass) {
   switch (stepClass) {
     case kStepXDepth:
       edge->x += edge->dx;
@@ -86,7 +86,7 @@ void stepEdge(RasterEdge* edge, int stepClass) {
       edge->x += edge->dx;
       for (int c = 0; c < 4; ++c) edge->colour[c] += edge->dColour[c];
       break;
-    default: {  // disc: the left edge and its partner move by the same half chord
+    case kStepDisc: {  // the left edge and its partner move by the same half chord
       edge->chordPosition += edge->chordStep;
       const float half = halfChord(edge->chordPosition) * edge->radiusX;
       edge->x = edge->centreX - half;
@@ -235,7 +235,7 @@ void advanceBand(RenderLayer* layer) {
   for (int c = 0; c < kSteppingClassCount; ++c) {
     RasterEdge** link = &layer->activeEdges[c];
     for (RasterEdge* edge = *link; edge; edge = edge->stepNext) {
-      stepEdge(edge, c);
+      stepEdge(edge, static_cast<SteppingClass>(c));
       link = &edge->stepNext;
     }
     if (RasterEdge* pending = layer->pendingEdges[c]) {

@@ -172,20 +172,20 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
   const int32_t code = edge->code;
   if (code < 0 || code >= kEdgeSentinel || !a) return;
   switch (code) {
-    case 10:
+    case kEdgeOutlineLeft:
       a->leftEdge = a->rightEdge = edge;
       [[fallthrough]];
-    case 0:
-    case 5:
-      if (code == 5) a->colourCacheX = kColourCacheStale;
+    case kEdgeALeft:
+    case kEdgeALeftColour:
+      if (code == kEdgeALeftColour) a->colourCacheX = kColourCacheStale;
       if (isOpen(a))
         closePolygon(a);
       else
         insertByDepth(lists, a, a, edge);
       return;
-    case 1:
-    case 6:
-    case 11:
+    case kEdgeARight:
+    case kEdgeARightColour:
+    case kEdgeOutlineRight:
       if (isOpen(a))
         closePolygon(a);
       else
@@ -198,16 +198,16 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
   if (!b || a == b) return;
   const bool openA = isOpen(a);
   const bool openB = isOpen(b);
-  if (code == 7) a->colourCacheX = b->colourCacheX = kColourCacheStale;
-  if (code == 8) b->colourCacheX = kColourCacheStale;
+  if (code == kEdgeALeftBLeftColour) a->colourCacheX = b->colourCacheX = kColourCacheStale;
+  if (code == kEdgeARightBLeftColour) b->colourCacheX = kColourCacheStale;
   if (openA && openB) {
     closePolygon(a);
     closePolygon(b);
     return;
   }
   switch (code) {
-    case 2:
-    case 7:
+    case kEdgeALeftBLeft:
+    case kEdgeALeftBLeftColour:
       if (!openA && !openB) {
         chain(a, b);
         insertByDepth(lists, a, b, edge);
@@ -219,8 +219,8 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
         pushHidden(lists, b, b);
       }
       return;
-    case 3:
-    case 8:
+    case kEdgeARightBLeft:
+    case kEdgeARightBLeftColour:
       if (openA) {
         replacePolygon(a, b);
       } else if (!openB) {
@@ -231,7 +231,7 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
         closePolygon(b);
       }
       return;
-    default:  // 4, 9
+    default:  // kEdgeARightBRight, kEdgeARightBRightColour
       if (!openA && !openB) {
         chain(a, b);
         pushHidden(lists, a, b);

@@ -54,8 +54,9 @@ class RasterFixture : public ::testing::Test {
 
   // An edge present on the bands [firstRow, endRow), starting at x (1/256 pixel) with its own
   // start event and, below the last band, its own end event.
-  static RasterEdge* edge(RenderLayer* layer, int32_t code, RasterPolygon* a, RasterPolygon* b, int32_t firstRow,
-                          int32_t endRow, float x, float dx = 0.0f, int stepClass = kStepX, float depth = 0.0f) {
+  static RasterEdge* edge(RenderLayer* layer, EdgeCode code, RasterPolygon* a, RasterPolygon* b, int32_t firstRow,
+                          int32_t endRow, float x, float dx = 0.0f, SteppingClass stepClass = kStepX,
+                          float depth = 0.0f) {
     auto* e = allocRenderRecord<RasterEdge>();
     e->xNext = e->xPrevious = e->endNext = nullptr;
     e->code = code;
