@@ -5,6 +5,7 @@
 #include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
+#include "render/span_list.h"
 
 namespace mb {
 
@@ -133,24 +134,10 @@ bool startLayerRaster(RenderLayer* layer) {
   s.polygonA = s.polygonB = nullptr;
   s.stepLink = nullptr;
 
-  SpanRecord* head = allocSpan();
-  SpanRecord* tail = head ? allocSpan() : nullptr;
-  if (!tail) {
-    if (head) releaseSpans(head, head);
-    layer->spanHead = layer->spanTail = nullptr;
-    return false;
-  }
-  head->next = tail;
-  head->length = 0;
-  head->lengthFloat = 0.0f;
-  head->slopesValid = 0;
-  tail->next = nullptr;
-  tail->length = 0;
-  tail->lengthFloat = 0.0f;
-  tail->slopesValid = 0;
+  SpanRecord* head = newSpanList();
   layer->spanHead = head;
-  layer->spanTail = tail;
-  return true;
+  layer->spanTail = head ? head->next : nullptr;
+  return head != nullptr;
 }
 
 void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
@@ -174,17 +161,8 @@ void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
     return;
   }
   if (a == 0.0f) {
-    SpanRecord* head = layer->spanHead;
-    if (SpanRecord* first = head->next) {
-      SpanRecord* last = first;
-      while (last->next) last = last->next;
-      releaseSpans(first, last);
-    }
-    head->next = nullptr;
-    head->length = 0;
-    head->lengthFloat = 0.0f;
-    head->slopesValid = 0;
-    layer->spanTail = head;
+    resetSpanList(layer->spanHead);
+    layer->spanTail = layer->spanHead;
   }
   bool rowDone = false;
   while (!rowDone) {

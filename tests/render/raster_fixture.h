@@ -10,6 +10,7 @@
 #include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
+#include "render/span_list.h"
 
 namespace mb::test {
 
@@ -94,9 +95,7 @@ class RasterFixture : public ::testing::Test {
   static SpanRecord* emptyRow() {
     SpanRecord* head = allocSpan();
     head->next = nullptr;
-    head->length = 0;
-    head->lengthFloat = 0.0f;
-    head->slopesValid = 0;
+    makeEndRecord(head);
     return head;
   }
 
