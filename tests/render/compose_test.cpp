@@ -435,8 +435,7 @@ TEST_F(ComposeTest, EveryPixelOfEveryTestSceneIsWrittenOnce) {
   const test::TestScene* scenes = test::testScenes(&count);
   const struct { int32_t width, height; } kSizes[] = {{64, 64}, {101, 37}};
   for (const auto& size : kSizes) {
-    setViewport(static_cast<float>(100.0 / size.width), static_cast<float>(75.0 / size.height), size.width,
-                size.height);
+    setViewportForPicture(size.width, size.height);
     for (int32_t i = 0; i < count; ++i) {
       SCOPED_TRACE(testing::Message() << scenes[i].name << " at " << size.width << "x" << size.height);
       AllocNode* container = allocNodeCreate();
@@ -459,7 +458,7 @@ TEST_F(ComposeTest, AShortSpanPoolNeverWritesOutsideThePicture) {
   constexpr int32_t kW = 64, kH = 48;
   for (int32_t left : {0, 1, 2, 3, 5, 12, 40, 200}) {
     SCOPED_TRACE(left);
-    setViewport(100.0f / kW, 75.0f / kH, kW, kH);
+    setViewportForPicture(kW, kH);
     AllocNode* container = allocNodeCreate();
     ASSERT_TRUE(test::renderTestScene(*scene, container, 0));
     enterSpanPoolMode();

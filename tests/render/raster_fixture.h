@@ -23,7 +23,7 @@ class RasterFixture : public ::testing::Test {
     initMathTables(0);
     arena_.assign(kRenderArenaSize, 0xA5);  // never zero: every field must be written
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+    setViewportForPicture(kWidth, kHeight);
     beginRenderFrame();
   }
 

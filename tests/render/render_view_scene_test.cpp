@@ -21,7 +21,7 @@ class RenderedSceneTest : public ::testing::Test {
     setShapeEmitters(nullptr);
     buffer.assign(kRenderArenaSize + 2 * kGuard, kPattern);
     initRenderer(buffer.data() + kGuard, kRenderArenaSize);
-    setViewport(static_cast<float>(100.0 / 640), static_cast<float>(75.0 / 480), 640, 480);
+    setViewportForPicture(640, 480);
     beginRenderFrame();
     container = allocNodeCreate();
     light = newMaterial(container, 0.0f, 1.0f, 0.5f, 0.25f);

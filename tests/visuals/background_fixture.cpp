@@ -67,7 +67,7 @@ const ShapeEmitters kRecordingEmitters = {recordShape, recordShape, recordShape}
 
 RecordingRenderer::RecordingRenderer() : arena_(kRenderArenaSize) {
   initRenderer(arena_.data(), arena_.size());
-  setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+  setViewportForPicture(640, 480);
   setShapeEmitters(&kRecordingEmitters);
   beginFrame();
 }
@@ -93,7 +93,7 @@ int32_t RecordingRenderer::layerCount() const {
 FrameRenderer::FrameRenderer(int32_t width, int32_t height)
     : width_(width), height_(height), arena_(kRenderArenaSize), pixels_(static_cast<size_t>(width) * height * 3) {
   initRenderer(arena_.data(), arena_.size());
-  setViewport(100.0f / static_cast<float>(width), 75.0f / static_cast<float>(height), width, height);
+  setViewportForPicture(width, height);
   setShapeEmitters(nullptr);
   beginFrame();
 }

@@ -85,7 +85,7 @@ void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreA
 
 HashedFrame::HashedFrame() : arena_(kRenderArenaSize), pixels_(static_cast<size_t>(kWidth) * kHeight * 3) {
   initRenderer(arena_.data(), arena_.size());
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  setViewportForPicture(kWidth, kHeight);
 }
 
 bool HashedFrame::compose() {
