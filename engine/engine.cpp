@@ -183,7 +183,7 @@ void engineResize(EngineContext* context, float now, int32_t width, int32_t heig
   context->height = height;
   // A window without area keeps the old viewport; frames wait for a usable size.
   if (width < 1 || height < 1) return;
-  setViewport(static_cast<float>(100.0 / width), static_cast<float>(75.0 / height), width, height);
+  setViewportForPicture(width, height);
 }
 
 void engineIdle(EngineContext* context, float now) {

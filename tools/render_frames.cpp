@@ -127,7 +127,7 @@ int runScene(const Options& o, const mb::test::TestScene* scene) {
   mb::initMathTables(1);
   std::vector<unsigned char> arena(mb::kRenderArenaSize);
   mb::initRenderer(arena.data(), arena.size());
-  mb::setViewport(static_cast<float>(100.0 / o.width), static_cast<float>(75.0 / o.height), o.width, o.height);
+  mb::setViewportForPicture(o.width, o.height);
   mb::StandinWindow window(o.width, o.height);
   if (!mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height})) return 1;
   int status = 0;

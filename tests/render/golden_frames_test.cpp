@@ -35,7 +35,7 @@ const Golden kGolden[] = {
 uint64_t renderGolden(const Golden& g) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(static_cast<float>(100.0 / g.width), static_cast<float>(75.0 / g.height), g.width, g.height);
+  setViewportForPicture(g.width, g.height);
   const int32_t stride = frameStride(g.width);
   std::vector<uint8_t> picture(static_cast<size_t>(stride) * g.height, 0);
   const FrameTarget target{picture.data() + static_cast<size_t>(g.height - 1) * stride,

@@ -83,9 +83,7 @@ class RenderViewTest : public ::testing::Test {
     setShapeEmitters(nullptr);
     allocNodeFree(container);
   }
-  static void viewport(int32_t w, int32_t h) {
-    setViewport(static_cast<float>(100.0 / w), static_cast<float>(75.0 / h), w, h);
-  }
+  static void viewport(int32_t w, int32_t h) { setViewportForPicture(w, h); }
   SceneView* view(float projection = 0.0f) {
     SceneView* v = newSceneView(container);
     v->projectionDistance = projection;

@@ -48,7 +48,7 @@ const ShapeEmitters kRecordingEmitters = {recordShape, recordShape, recordShape}
 
 RecordingRenderer::RecordingRenderer() : arena_(kRenderArenaSize) {
   initRenderer(arena_.data(), arena_.size());
-  setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+  setViewportForPicture(640, 480);
   setShapeEmitters(&kRecordingEmitters);
   beginFrame();
 }

@@ -52,7 +52,7 @@ class BeadChainFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kBeadEmitters);
     block_ = test::zeroedBlock(sizeof(BeadChainField));
     ASSERT_TRUE(beadChainFieldCreate(field(), context_.get(), nullptr, 0));

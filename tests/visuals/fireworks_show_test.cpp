@@ -68,7 +68,7 @@ class FireworksShowTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
     block_ = test::zeroedBlock(sizeof(FireworksShow));
     ASSERT_TRUE(fireworksShowCreate(show(), context_.get(), pool_.quota(), 0));

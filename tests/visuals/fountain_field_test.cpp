@@ -93,7 +93,7 @@ class FountainFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
     storage_.resize(kPoolCount * sizeof(SceneNode) / sizeof(std::max_align_t) + 1);
     buildFreeList(&context_->poolHead, storage_.data(), sizeof(SceneNode), kPoolCount);
@@ -830,7 +830,7 @@ TEST_F(FountainFieldTest, FullQuotasDrawnTwiceStayInsideTheArena) {
   fountainFieldPrepareFrame(field());
   setShapeEmitters(nullptr);  // the real emitters
   constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  setViewportForPicture(kWidth, kHeight);
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
   const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
   beginRenderFrame();

@@ -53,7 +53,7 @@ class LampPatternShowTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) stepColourAnimators(context_->colourAnimators);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kLampEmitters);
     ASSERT_TRUE(lampPatternShowCreate(show(), context_.get(), nullptr, 0));
   }

@@ -61,7 +61,7 @@ class LevelHistoryTrailsTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kTrailEmitters);
     ASSERT_TRUE(levelHistoryTrailsCreate(trails(), context_.get(), nullptr, 0));
     gObserved = trails();
@@ -518,7 +518,7 @@ TEST(LevelHistoryTrailsFrameTest, CrossFadeOfTheBusiestFiguresFitsTheArena) {
   runColourSchemeSelection(context->colourAnimators, 1);
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+  setViewportForPicture(640, 480);
   TrailBlock block;
   LevelHistoryTrails* t = block.trails();
   ASSERT_TRUE(levelHistoryTrailsCreate(t, context.get(), nullptr, 0));

@@ -606,7 +606,7 @@ TEST_F(RippleSurfaceTest, PrepareFrameFollowsTheAnimatedColours) {
 TEST_F(RippleSurfaceTest, DrawRendersTheViewOnce) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(100.0f / 320.0f, 75.0f / 240.0f, 320, 240);
+  setViewportForPicture(320, 240);
   for (int32_t variant : {0, 2, -1}) {
     beginRenderFrame();
     rippleSurfaceDraw(surface(), variant, 1.0f, 0.4f);
@@ -625,7 +625,7 @@ TEST_F(RippleSurfaceTest, GridCoversThePictureWithoutSeams) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
   constexpr int32_t kWidth = 200, kHeight = 150;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  setViewportForPicture(kWidth, kHeight);
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
   const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
   for (SurfaceCell& c : surface()->cells) c.material = Material{0.0f, 0.5f, 0.4f, 0.3f};

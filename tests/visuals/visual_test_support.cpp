@@ -123,7 +123,7 @@ void expectFailedCreatesFreeWhatTheyMade(const CreateAttempt& attempt, int moreA
 TestPicture::TestPicture(int32_t width, int32_t height)
     : width_(width), height_(height), arena_(kRenderArenaSize), pixels_(static_cast<size_t>(width) * height * 3) {
   initRenderer(arena_.data(), arena_.size());
-  setViewport(static_cast<float>(100.0 / width), static_cast<float>(75.0 / height), width, height);
+  setViewportForPicture(width, height);
   beginFrame();
 }
 
