@@ -16,8 +16,12 @@ using test::Contour;
 using test::ContourSegment;
 
 constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr char kDroidFallback[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-constexpr char kCffFont[] = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+constexpr char kVlGothic[] = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+#ifdef MB_CUBIC_FONT
+constexpr char kCubicFont[] = MB_CUBIC_FONT;  // a Type 1 font
+#else
+constexpr char kCubicFont[] = "";
+#endif
 
 constexpr char kOn = FT_CURVE_TAG_ON;
 constexpr char kOff = FT_CURVE_TAG_CONIC;
@@ -209,31 +213,42 @@ TEST_F(FontTest, ARealGlyphHasAnOuterBoundaryAndAHole) {
   EXPECT_NE(test::contourProblems({reversed(glyph.contours[0]), glyph.contours[1]}), "");
 }
 
-TEST_F(FontTest, RefusesAGlyphWhoseContoursCross) {
-  FT_Face face = open(kDroidFallback);
-  if (!face) GTEST_SKIP() << kDroidFallback << " is not installed";
-  outline_tool::FontGlyph glyph;
-  std::string error;
-  EXPECT_TRUE(outline_tool::loadFontGlyph(face, 0x306E, &glyph, &error)) << error;  // の is fine
-  EXPECT_FALSE(outline_tool::loadFontGlyph(face, 0x666F, &glyph, &error));          // 景 is not
-  EXPECT_NE(error.find("U+666F"), std::string::npos) << error;
-  EXPECT_NE(error.find("cross"), std::string::npos) << error;
+TEST_F(FontTest, RefusesGlyphsWhoseContoursCrossOrRunTheWrongWay) {
+  struct Case {
+    const char* font;
+    uint32_t fine;     // a glyph the library could take
+    uint32_t refused;  // and one it could not
+    const char* problem;
+  };
+  const Case cases[] = {
+      // The cedilla of Ç, a composite glyph's second contour, overlaps the C.
+      {kDejaVuSans, 'C', 0xC7, "U+00C7 of DejaVu Sans Book: contours 0 and 1 cross"},
+      // The reversed high comma's only contour runs counter-clockwise.
+      {kVlGothic, 0x2019, 0x201B, "U+201B of VL Gothic regular: contour 0 runs counter-clockwise inside 0 other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    FT_Face face = open(c.font);
+    if (!face) GTEST_SKIP() << c.font << " is not installed";
+    outline_tool::FontGlyph glyph;
+    std::string error;
+    EXPECT_TRUE(outline_tool::loadFontGlyph(face, c.fine, &glyph, &error)) << error;
+    EXPECT_FALSE(outline_tool::loadFontGlyph(face, c.refused, &glyph, &error));
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+  }
 }
 
 TEST_F(FontTest, RefusesAFontWithCubicOutlines) {
-  if (FILE* file = std::fopen(kCffFont, "rb")) {
-    std::fclose(file);
-  } else {
-    GTEST_SKIP() << kCffFont << " is not installed";
-  }
+  if (*kCubicFont == '\0') GTEST_SKIP() << "no Type 1 font installed";
   std::string error;
-  EXPECT_EQ(outline_tool::openTrueTypeFont(library_, kCffFont, &error), nullptr);
-  EXPECT_NE(error.find("cubic"), std::string::npos) << error;
+  EXPECT_EQ(outline_tool::openTrueTypeFont(library_, kCubicFont, &error), nullptr);
+  EXPECT_NE(error.find("is a Type 1 font, not TrueType"), std::string::npos) << error;
 
   // Its outlines themselves are refused too, should a face get past the format test.
   FT_Face face = nullptr;
-  ASSERT_EQ(FT_New_Face(library_, kCffFont, 0, &face), 0);
-  ASSERT_EQ(FT_Load_Char(face, 'o', FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+  ASSERT_EQ(FT_New_Face(library_, kCubicFont, 0, &face), 0);
+  ASSERT_EQ(FT_Load_Char(face, 0x20AC, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);  // €
+  ASSERT_GT(face->glyph->outline.n_points, 0);
   std::vector<Contour> contours;
   EXPECT_FALSE(outline_tool::contoursFromOutline(face->glyph->outline, face->units_per_EM, &contours, &error));
   EXPECT_NE(error.find("cubic"), std::string::npos) << error;

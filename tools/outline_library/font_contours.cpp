@@ -113,7 +113,7 @@ FT_Face openTrueTypeFont(FT_Library library, const std::string& path, std::strin
   const char* format = FT_Get_Font_Format(face);
   if (!format || std::strcmp(format, "TrueType") != 0 || !FT_IS_SFNT(face)) {
     *error = path + " is a " + (format ? format : "unknown") +
-             " font: its curves are cubic; only TrueType fonts with quadratic outlines can be converted";
+             " font, not TrueType: only quadratic TrueType outlines can be converted (CFF and Type 1 curves are cubic)";
     FT_Done_Face(face);
     return nullptr;
   }

@@ -27,7 +27,7 @@ struct FontGlyph {
 };
 
 // Opens a font file for conversion; null with a message when it cannot be opened or is not a
-// TrueType font with quadratic outlines (a CFF font's outlines are cubic).
+// TrueType font with quadratic outlines (CFF and Type 1 outlines are cubic).
 FT_Face openTrueTypeFont(FT_Library library, const std::string& path, std::string* error);
 
 // The glyph of the character `code`, loaded unscaled and unhinted, converted and checked with
