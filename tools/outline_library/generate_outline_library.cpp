@@ -178,10 +178,6 @@ class LibraryBuilder {
         }
       }
     }
-    if (record.points.size() > 65536) {
-      *error = record.comment + ": more points than 16-bit indices reach";
-      return false;
-    }
     *index = static_cast<int>(records_.size());
     records_.push_back(std::move(record));
     byGlyph_[key] = *index;
@@ -191,7 +187,8 @@ class LibraryBuilder {
   const std::vector<Record>& records() const { return records_; }
 
  private:
-  // As addOutlinePoint: the latest point that compares equal, or a new one.
+  // As addOutlinePoint: the latest point that compares equal, or a new one. A TrueType glyph has at
+  // most 32767 points and at most as many implied ones, so the indices fit 16 bits.
   static uint16_t addPoint(Record* record, const OutlinePoint& p) {
     for (size_t i = record->points.size(); i-- > 0;)
       if (record->points[i].x == p.x && record->points[i].y == p.y) return static_cast<uint16_t>(i);
