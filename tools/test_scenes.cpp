@@ -6,6 +6,7 @@
 #include "render/arena.h"
 #include "render/mesh_generators.h"
 #include "render/outline.h"
+#include "render/outline_library.h"
 #include "render/renderer.h"
 
 namespace mb::test {
@@ -223,6 +224,45 @@ int32_t buildParticles(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneVie
   return 1;
 }
 
+// Lines of the built-in outline library in white on dark blue: the printable characters of row 0
+// in three lines, the italic alphabet, the logotype and two Japanese lines (holes must stay open).
+int32_t buildGlyphs(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]) {
+  SceneView* view = orthographicView(c);
+  MaterialList* ground = materials(c, {{0.0f, 0.05f, 0.05f, 0.25f}});
+  MaterialList* ink = materials(c, {{0.0f, 1.0f, 1.0f, 0.9f}});
+  if (!addNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f, 0.0f))
+    return 0;
+  struct Line {
+    int32_t row;
+    int32_t first;
+    int32_t last;  // entries first..last of the row
+    float scale;   // units per em
+    float y;       // baseline
+  };
+  const Line lines[] = {{2, 0, 9, 9.0f, 27.0f},   {0, 33, 64, 4.5f, 17.0f}, {0, 65, 96, 4.5f, 11.0f},
+                        {0, 97, 128, 4.5f, 5.0f}, {1, 0, 25, 5.0f, -3.0f},  {3, 0, 4, 7.0f, -13.0f},
+                        {16, 0, 13, 6.5f, -24.0f}};
+  const float shift = static_cast<float>(tick % 10) * 0.1f;
+  for (const Line& line : lines) {
+    float width = 0.0f;
+    for (int32_t i = line.first; i <= line.last; ++i) {
+      if (const OutlineGeometry* g = getOutlineRowEntry(line.row, i)) width += g->advance;
+    }
+    float x = -0.5f * width * line.scale + shift;
+    for (int32_t i = line.first; i <= line.last; ++i) {
+      const OutlineGeometry* g = getOutlineRowEntry(line.row, i);
+      if (!g) continue;
+      SceneNode* node =
+          addNode(c, view, kTransformTranslate, kShapeFilledOutline, const_cast<OutlineGeometry*>(g), ink, x, line.y);
+      if (!node) return 0;
+      node->scale = line.scale;
+      x += g->advance * line.scale;
+    }
+  }
+  views[0] = view;
+  return 1;
+}
+
 const TestScene kScenes[] = {
     {"star", "an opaque flat star turning on a dark ground", buildStar},
     {"gradient", "a smooth four-colour rectangle; white at the top", buildGradient},
@@ -231,6 +271,7 @@ const TestScene kScenes[] = {
     {"additive", "additive red, green and blue discs over a translucent ring", buildAdditive},
     {"filter", "slivers and a checkerboard at sample steps 0.8 and 2.0", buildFilter},
     {"particles", "particle squares, discs, two-colour discs and ring discs of growing size", buildParticles},
+    {"glyphs", "lines of the built-in outline library: ASCII, italic, logotype, Japanese", buildGlyphs},
 };
 
 }  // namespace

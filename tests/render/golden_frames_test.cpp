@@ -30,6 +30,7 @@ const Golden kGolden[] = {
     {"gradient", 64, 48, 2, 0xbef9461c671afd15ull}, {"outlines", 80, 60, 5, 0x02d68bc3316a2d02ull},
     {"box", 64, 48, 9, 0xda66a219e544d3b8ull},      {"additive", 64, 48, 3, 0x05c4200924dbcac1ull},
     {"filter", 101, 37, 1, 0xc1f208628db0d51eull},  {"particles", 160, 120, 3, 0xa8f26d8ca7d1d4deull},
+    {"glyphs", 240, 180, 3, 0x8376b2902f8fc0c5ull},
 };
 
 uint64_t renderGolden(const Golden& g) {
