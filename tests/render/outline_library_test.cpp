@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/outline_contours.h"
+#include "tools/outline_library/outline_contours.h"
 
 namespace mb {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/outline_contours.h"
+#include "tools/outline_library/outline_contours.h"
 
 namespace mb::outline_tool {
 

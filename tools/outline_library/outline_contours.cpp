@@ -1,4 +1,4 @@
-#include "tests/render/outline_contours.h"
+#include "tools/outline_library/outline_contours.h"
 
 #include <algorithm>
 #include <cmath>
