@@ -1,6 +1,7 @@
 #include "engine/settings.h"
 
 #include "base/math_tables.h"
+#include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "engine/context.h"
 #include "engine/host_services.h"
@@ -18,13 +19,6 @@ constexpr int32_t kSongInfoFadeIn = 39;
 constexpr int32_t kSongInfoFadeOut = 119;
 constexpr int32_t kLogoFadeOut = 239;
 constexpr float kRandomPolicyChance = 0.1f;  // a setting with the random policy changes one call in ten
-
-// setMode values of the song-information styles and the start-up logo.
-constexpr int32_t kShowCurrent = 0;
-constexpr int32_t kLetLeave = 1;
-constexpr int32_t kFreeAll = 2;
-
-constexpr int32_t kOsdCodesChanged = 5;  // settings-overlay setMode: the codes changed
 
 constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
 

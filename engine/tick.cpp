@@ -2,6 +2,7 @@
 
 #include "base/profile_marks.h"
 #include "engine/audio_levels.h"
+#include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "engine/context.h"
 #include "engine/layers.h"
@@ -54,21 +55,21 @@ void runTimers(EngineContext* context) {
     context->songInfoStamp = 0.0f;
   }
   if (due(context->inputStamp, kDigitEntryPeriod, now)) {
-    sendOsdMode(context, 4);
+    sendOsdMode(context, kOsdEntryEnded);
     context->inputStamp = 0.0f;
     context->osdText.inputTarget = 0;
   }
   if (due(context->highlightStamp, kHighlightPeriod, now)) {
     context->osdText.highlight = kNoHighlight;
-    sendOsdMode(context, 5);
+    sendOsdMode(context, kOsdCodesChanged);
     context->highlightStamp = 0.0f;
   }
   if (due(context->osdStamp, kSettingsOsdPeriod, now)) {
-    sendOsdMode(context, 2);
+    sendOsdMode(context, kOsdHide);
     context->osdStamp = 0.0f;
   }
   runPolicyTimers(context);
-  if (due(context->helpStamp, kHelpPeriod, now)) sendHelpMode(context, 1);
+  if (due(context->helpStamp, kHelpPeriod, now)) sendHelpMode(context, kHelpHide);
 }
 
 }  // namespace

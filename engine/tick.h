@@ -8,6 +8,8 @@ namespace mb {
 
 struct EngineContext;
 
+// Seconds of simulation time per tick.
+constexpr float kTickLength = 0.025f;
 constexpr int32_t kMaxTicksPerAdvance = 200;
 
 // Runs ticks while fewer than 200 ran in this call and now is later than simTime.

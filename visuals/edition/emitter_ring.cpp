@@ -5,6 +5,7 @@
 #include "base/element_pool.h"
 #include "base/math_tables.h"
 #include "engine/colours.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/scene.h"
 
@@ -59,14 +60,14 @@ bool buildRingMarkers(EmitterRing* ring, AllocNode* container, SceneNode** group
 }
 
 float advanceRingCycle(float cycle) {
-  cycle += kRingClockStep;
+  cycle += kTickLength;
   if (cycle > kRingCycleLength) cycle -= kRingCycleLength;
   return cycle;
 }
 
 void advanceRingClock(EmitterRing* ring) {
   ring->cycle = advanceRingCycle(ring->cycle);
-  ring->now += kRingClockStep;
+  ring->now += kTickLength;
 }
 
 float ringLocalTime(float phase, float cycle) {

@@ -8,6 +8,7 @@
 #include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
@@ -403,7 +404,7 @@ void fireworksShowStep(FireworksShow* f) {
     SceneNode* node = p->node;
     float vx, vy, vz;
     particleVelocity(node, &vx, &vy, &vz);
-    p->age += kFireworksTick;
+    p->age += kTickLength;
     node->x += vx;
     node->y += vy;
     node->z += vz;

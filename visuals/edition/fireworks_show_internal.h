@@ -20,7 +20,6 @@ constexpr int32_t kLaunchPlanRows = 8;        // effects 0..7
 constexpr int32_t kFireworksElementCount = 16000;
 constexpr int32_t kFireworksEvenLevel = 42;  // fast mean of the middle bands, channel 1
 constexpr int32_t kFireworksOddLevel = 46;   // ... channel 0
-constexpr float kFireworksTick = 0.025f;     // seconds of particle age per tick
 
 enum BurstMode : int32_t { kBurstSphere = 0, kBurstRing = 1, kBurstCone = 2, kBurstStill = 3 };
 

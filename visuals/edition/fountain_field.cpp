@@ -11,6 +11,7 @@
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
 #include "engine/colours.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
@@ -28,7 +29,6 @@ const CameraPreset kFountainCameraPresets[kFountainViewpointCount] = {
 
 namespace {
 
-constexpr float kTickSeconds = 0.025f;
 constexpr float kFadeRate = 1.0f / 60.0f;  // a fade takes 60 ticks
 constexpr float kGravity = 200.0f;
 constexpr float kAirDamping = 0.995f;
@@ -303,7 +303,7 @@ bool buildScene(FountainField* f) {
   for (int32_t v = 0; v < kFountainViewpointCount; ++v) {
     const CameraPreset& preset = kFountainCameraPresets[v];
     ViewpointState& s = f->viewpoints[v];
-    s.phaseStep = preset.tiltPeriod != 0.0f ? truncatedAngle(4294967296.0f * kTickSeconds / preset.tiltPeriod) : 0;
+    s.phaseStep = preset.tiltPeriod != 0.0f ? truncatedAngle(4294967296.0f * kTickLength / preset.tiltPeriod) : 0;
     s.phase = 0;
     s.spinStep = turnsToAngleWrapped(preset.spinPerTick);
     s.spin = 0;

@@ -7,6 +7,7 @@
 #include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
@@ -16,7 +17,6 @@ namespace mb {
 
 namespace {
 
-constexpr float kTick = 0.025f;
 constexpr float kShiftInterval = 1.0f / 30.0f;  // 0.033333335
 constexpr float kRebuildInterval = 0.1f;
 constexpr int32_t kMaxCatchUp = 10;  // shifts, and rebuilds, per tick
@@ -240,7 +240,7 @@ void levelHistoryTrailsDestroy(LevelHistoryTrails* t) {
 }
 
 void levelHistoryTrailsStep(LevelHistoryTrails* t) {
-  t->time += kTick;
+  t->time += kTickLength;
   for (int32_t n = 0; n < kMaxCatchUp && t->time - t->shiftTime > kShiftInterval; ++n) {
     shiftHistory(t->bank1, audioLevel(t->context, kTrailSlowLevel1), audioLevel(t->context, kTrailFastLevel1));
     shiftHistory(t->bank2, audioLevel(t->context, kTrailSlowLevel2), audioLevel(t->context, kTrailFastLevel2));

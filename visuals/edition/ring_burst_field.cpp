@@ -9,6 +9,7 @@
 #include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
@@ -188,7 +189,7 @@ bool releaseObject(RingBurstField* f, const RingBurstSpec& burstSpec, float ener
   auto* record = new (elements[1]) BurstParticle;
   record->node = top;
   record->age = 0.0f;
-  record->ageStep = 1.0f / (burstSpec.life / kRingClockStep);
+  record->ageStep = 1.0f / (burstSpec.life / kTickLength);
   record->energy = energy;
   record->burstSpec = &burstSpec;
   record->dirX = dirX;

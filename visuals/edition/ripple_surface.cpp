@@ -5,6 +5,7 @@
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
 #include "engine/colours.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"
 #include "visuals/edition/ripple_surface_internal.h"
@@ -25,7 +26,6 @@ const MoverPlan kMoverPlans[kMoverPlanCount] = {
 
 namespace {
 
-constexpr float kTick = 0.025f;
 constexpr float kCellSpacing = 100.0f / 44.0f;  // 2.2727272 as a float
 constexpr double kSplatSpacing = 100.0 / 44.0;  // the impulse grid works in double
 constexpr float kDamping = 0.99725f;
@@ -171,7 +171,7 @@ void stepMover(RippleSurface* r, Mover& m) {
     m.x = cycleStart(m.velocityX, 20.0f);
     m.y = cycleStart(m.velocityY, 15.0f);
     m.angle = randomAngle();
-    m.time += kTick;
+    m.time += kTickLength;
     return;
   }
   m.x += m.velocityX;
@@ -184,7 +184,7 @@ void stepMover(RippleSurface* r, Mover& m) {
     ox = m.radius * cosine;
     oy = m.radius * sine;
   }
-  m.time += kTick;
+  m.time += kTickLength;
   const float e = moverEnvelope(m);
   if (m.time >= m.period) m.time = 0.0f;
   splatImpulse(r, m.x + ox, m.y + oy, audioLevel(r->context, kRippleLevel) * e);
@@ -286,14 +286,14 @@ void rippleSurfaceSetMode(RippleSurface* r, int32_t mode) {
   for (int32_t i = 0; i < kMoverCount; ++i) {
     Mover& m = r->movers[i];
     m.plan = plan;
-    m.velocityX = plan->speedX * kTick * randomRange(0.8f, 0.4f);
-    m.velocityY = plan->speedY * kTick * randomRange(0.8f, 0.4f);
+    m.velocityX = plan->speedX * kTickLength * randomRange(0.8f, 0.4f);
+    m.velocityY = plan->speedY * kTickLength * randomRange(0.8f, 0.4f);
     if (plan->kind == 1 && randomChance(0.5f)) {
       m.velocityX = -m.velocityX;
       m.velocityY = -m.velocityY;
     }
     // The step is read as a signed angle: the negative circle speeds turn clockwise.
-    const int32_t step = static_cast<int32_t>(turnsToAngleWrapped(plan->circleSpeed * kTick));
+    const int32_t step = static_cast<int32_t>(turnsToAngleWrapped(plan->circleSpeed * kTickLength));
     m.angleSpeed = static_cast<BinaryAngle>(static_cast<int32_t>(static_cast<float>(step) * randomRange(0.8f, 0.4f)));
     m.radius = plan->circleRadius;
     m.fadeIn = plan->fadeIn;
