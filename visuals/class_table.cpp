@@ -4,9 +4,11 @@
 #include "visuals/common/band_background.h"
 #include "visuals/common/flat_background.h"
 #include "visuals/common/gradient_background.h"
+#include "visuals/common/help_panel.h"
 #include "visuals/common/orbiting_diamonds_background.h"
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/common/settings_osd.h"
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
 #include "visuals/edition/fireworks_show.h"
@@ -40,8 +42,8 @@ constexpr ClassGetter kCommonClasses[kClassCount] = {
     nullptr,  // 13 song-info style 6
     nullptr,  // 14 song-info style 7
     nullptr,  // 15 song-info style 8
-    nullptr,  // 16 settings overlay
-    nullptr,  // 17 help panel
+    settingsOsdClass,
+    helpPanelClass,
     nullptr,  // 18 empty
     nullptr,  // 19 start-up logo
 };
