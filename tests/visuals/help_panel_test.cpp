@@ -15,6 +15,7 @@
 #include "render/outline_library.h"
 #include "render/scene.h"
 #include "tests/visuals/background_fixture.h"
+#include "tests/visuals/running_engine.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/common/help_panel_internal.h"
 
@@ -183,6 +184,39 @@ TEST_F(HelpPanelTest, DrawsBothViewsAtTheSquareOfTheLevel) {
       ASSERT_FLOAT_EQ(drawn[k].opacity, fade) << k;
       ASSERT_EQ(drawn[k].sampleStep, 0.25f) << k;
     }
+  }
+}
+
+// Inside the engine: h, H and ? each show the panel, fully after 61 ticks; its timer lets it fade
+// 15 s later: drawn for 59 more ticks, not from the 60th, at rest at 0 from the 61st.
+TEST(HelpPanelInEngine, TheHelpKeysShowItAndItsTimerHidesIt) {
+  for (const char* key : {"h", "H", "?"}) {
+    SCOPED_TRACE(key);
+    RunningEngine engine(0);
+    ASSERT_TRUE(engine.live());
+    EngineContext* ctx = engine.context();
+    auto* p = static_cast<HelpPanel*>(ctx->classes[kHelpPanelClass].instance);
+    ASSERT_NE(p, nullptr);
+    engine.tick(10);
+    EXPECT_EQ(ctx->layers[kHelpLayer].entry, &ctx->classes[kHelpPanelClass]);
+    engine.type(key);
+    engine.tick(1);
+    EXPECT_EQ(p->level, kHelpRate);
+    engine.tick(60);
+    EXPECT_EQ(p->level, 1.0f);
+    int32_t hiddenAt = 0;
+    for (int32_t tick = 62; tick <= 700 && hiddenAt == 0; ++tick) {
+      engine.tick(1);
+      if (p->rate < 0.0f) hiddenAt = tick;
+    }
+    EXPECT_GE(hiddenAt, 600);  // 15 s after the key, give or take the clock's rounding
+    EXPECT_LE(hiddenAt, 602);
+    engine.tick(59);
+    EXPECT_GE(p->level, kHelpVisibleFrom);
+    engine.tick(1);
+    EXPECT_LT(p->level, kHelpVisibleFrom);
+    engine.tick(1);
+    EXPECT_EQ(p->level, 0.0f);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "render/outline_library.h"
 #include "render/scene.h"
 #include "tests/visuals/background_fixture.h"
+#include "tests/visuals/running_engine.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/common/settings_osd_internal.h"
 
@@ -61,6 +62,8 @@ class SettingsOsdTest : public ::testing::Test {
     return layers;
   }
   // The characters a row shows: its glyphs' font characters, '.' for an empty cell.
+
+ public:
   static std::string rowText(const SceneNode* row) {
     std::string text;
     for (const SceneNode* glyph : childrenOf(row)) {
@@ -72,6 +75,7 @@ class SettingsOsdTest : public ::testing::Test {
     return text;
   }
 
+ protected:
   std::unique_ptr<EngineContext> context_ = contextWithSettledColours(0);
   TestPicture picture_{160, 120};
   ClassInstance instance_{settingsOsdClass(), context_.get()};
@@ -325,6 +329,69 @@ TEST_F(SettingsOsdTest, DrawsThePanelTheShadowAndTheText) {
   EXPECT_EQ(o->textMaterials->entry(0), fixedMaterial(3));  // the last pass's
   EXPECT_NEAR(o->textGroup->x, 35.0f, 1e-5f);
   EXPECT_EQ(o->textGroup->y, 0.0f);
+}
+
+// Inside the engine: the overlay key shows the overlay, its timer hides it 15 s later, and from
+// the 102nd tick after that it is no longer drawn.
+TEST(SettingsOsdInEngine, TheOverlayKeyShowsItAndItsTimerHidesIt) {
+  RunningEngine engine(0);
+  ASSERT_TRUE(engine.live());
+  EngineContext* ctx = engine.context();
+  auto* o = static_cast<SettingsOsd*>(ctx->classes[kSettingsOsdClass].instance);
+  ASSERT_NE(o, nullptr);
+  engine.tick(10);
+  EXPECT_EQ(ctx->layers[kSettingsOsdLayer].entry, &ctx->classes[kSettingsOsdClass]);
+  EXPECT_EQ(o->showLevel, 0.0f);
+  engine.type("o");
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[0]), "B00");  // refreshed by the key
+  engine.tick(1);
+  EXPECT_EQ(o->showLevel, 0.0525f);
+  int32_t hiddenAt = 0;
+  for (int32_t tick = 2; tick <= 700 && hiddenAt == 0; ++tick) {
+    engine.tick(1);
+    if (o->showFactor == kOsdHideFactor) hiddenAt = tick;
+  }
+  EXPECT_GE(hiddenAt, 600);  // 15 s after the key, give or take the clock's rounding
+  EXPECT_LE(hiddenAt, 602);
+  engine.tick(101);
+  EXPECT_GT(o->showLevel, kOsdVisibleAbove);
+  engine.tick(1);
+  EXPECT_LE(o->showLevel, kOsdVisibleAbove);
+}
+
+// A category letter highlights its row and shows the prompt; each accepted digit shows in it, and
+// the second selects the value. When the highlight is released the row shows the new code.
+TEST(SettingsOsdInEngine, ALetterKeyHighlightsItsRowAndShowsThePrompt) {
+  RunningEngine engine(0);
+  ASSERT_TRUE(engine.live());
+  EngineContext* ctx = engine.context();
+  auto* o = static_cast<SettingsOsd*>(ctx->classes[kSettingsOsdClass].instance);
+  engine.tick(10);
+  engine.type("t");
+  EXPECT_EQ(o->text->highlight, 1);
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[1]), "T__");
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[0]), "B00");
+  engine.tick(30);
+  EXPECT_GT(o->highlightLevel, 0.98f);
+  EXPECT_GT(o->showLevel, 0.75f);
+  settingsOsdPrepareFrame(o);
+  EXPECT_GT(o->codeRows[1]->scale, 1.34f);
+  engine.type("1");
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[1]), "T1_");
+  engine.type("3");  // 13 is above the scheme maximum 12: refused
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[1]), "T1_");
+  engine.type("2");
+  EXPECT_EQ(ctx->currentColourScheme, 12);
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[1]), "T12");
+  engine.tick(30);
+  EXPECT_LT(o->highlightLevel, 0.02f);  // the entry ended: the row shrinks back
+  // The digit-entry timer ends the entry again after 5 s and so holds the highlight 5.5 s longer.
+  engine.tick(370);  // 10 s after the last digit
+  EXPECT_EQ(o->text->highlight, 1);
+  engine.tick(40);
+  EXPECT_EQ(o->text->highlight, kNoHighlight);
+  EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[1]), "T12");
+  EXPECT_EQ(std::string(o->text->codes, 6), "B00T12");
 }
 
 }  // namespace
