@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "base/math_tables.h"
 #include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "render/arena.h"
@@ -32,7 +33,8 @@ class HelpPanelTest : public ::testing::Test {
  protected:
   HelpPanel* help() { return instance_.as<HelpPanel>(); }
 
-  std::unique_ptr<EngineContext> context_ = contextWithSettledColours(0);
+  // The panel's corners come from the sine table, which the engine fills before it makes classes.
+  std::unique_ptr<EngineContext> context_ = (initMathTables(1), contextWithSettledColours(0));
   ClassInstance instance_{helpPanelClass(), context_.get()};
 };
 

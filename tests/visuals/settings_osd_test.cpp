@@ -152,12 +152,15 @@ TEST_F(SettingsOsdTest, ARefreshFillsTheRowsFromTheTexts) {
     for (size_t k = 0; k < 8; ++k)
       EXPECT_FLOAT_EQ(cells[k]->x, 0.7f * static_cast<float>(k) + (0.7f - glyphOf(cells[k])->advance) * 0.5f) << k;
   }
-  // A range without its NUL ends at its ninth byte; a changed code shows at the next refresh.
+  // A range ends at its NUL, or without one at its ninth byte; a changed code shows at the next
+  // refresh.
+  texts()->ranges[1][4] = '\0';
   texts()->ranges[2][8] = 'x';
   writeOsdCode(texts(), 9, 'B', 0);
   EXPECT_EQ(rowText(osd()->codeRows[0]), "B03");
   instance_.setMode(kOsdCodesChanged);
   EXPECT_EQ(rowText(osd()->codeRows[0]), "B09");
+  EXPECT_EQ(rowText(osd()->rangeRows[1]), " [00........");
   EXPECT_EQ(rowText(osd()->rangeRows[2]), " [00-08]x...");
 }
 
