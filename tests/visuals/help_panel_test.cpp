@@ -206,12 +206,9 @@ TEST(HelpPanelInEngine, TheHelpKeysShowItAndItsTimerHidesIt) {
     EXPECT_EQ(p->level, kHelpRate);
     engine.tick(60);
     EXPECT_EQ(p->level, 1.0f);
-    int32_t hiddenAt = 0;
-    for (int32_t tick = 62; tick <= 700 && hiddenAt == 0; ++tick) {
-      engine.tick(1);
-      if (p->rate < 0.0f) hiddenAt = tick;
-    }
-    EXPECT_GE(hiddenAt, 600);  // 15 s after the key, give or take the clock's rounding
+    // 15 s after the key, give or take the clock's rounding.
+    const int32_t hiddenAt = 61 + engine.tickUntil([&] { return p->rate < 0.0f; }, 700);
+    EXPECT_GE(hiddenAt, 600);
     EXPECT_LE(hiddenAt, 602);
     engine.tick(59);
     EXPECT_GE(p->level, kHelpVisibleFrom);

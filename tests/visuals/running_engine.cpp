@@ -42,6 +42,14 @@ void RunningEngine::tick(int32_t count) {
   for (int32_t i = 0; i < count; ++i) engineIdle(context(), context()->simTime + 0.0125f);
 }
 
+int32_t RunningEngine::tickUntil(const std::function<bool()>& done, int32_t limit) {
+  for (int32_t ticks = 1; ticks <= limit; ++ticks) {
+    tick(1);
+    if (done()) return ticks;
+  }
+  return limit + 1;
+}
+
 void RunningEngine::type(const std::string& keys) {
   for (const char key : keys)
     engineKey(context(), context()->simTime - 0.0125f, static_cast<uint16_t>(static_cast<unsigned char>(key)));

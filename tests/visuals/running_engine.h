@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class RunningEngine {
   EngineContext* context() { return reinterpret_cast<EngineContext*>(storage_.get()); }
   // Ticks, one idle call each.
   void tick(int32_t count);
+  // Ticks one at a time until done() holds, at most limit ticks; how many ran (limit + 1 when
+  // done() never held).
+  int32_t tickUntil(const std::function<bool()>& done, int32_t limit);
   // Types the keys one after another within the current tick.
   void type(const std::string& keys);
   // Renders the current tick's frame without advancing.

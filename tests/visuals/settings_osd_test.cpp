@@ -349,12 +349,9 @@ TEST(SettingsOsdInEngine, TheOverlayKeyShowsItAndItsTimerHidesIt) {
   EXPECT_EQ(SettingsOsdTest::rowText(o->codeRows[0]), "B00");  // refreshed by the key
   engine.tick(1);
   EXPECT_EQ(o->showLevel, 0.0525f);
-  int32_t hiddenAt = 0;
-  for (int32_t tick = 2; tick <= 700 && hiddenAt == 0; ++tick) {
-    engine.tick(1);
-    if (o->showFactor == kOsdHideFactor) hiddenAt = tick;
-  }
-  EXPECT_GE(hiddenAt, 600);  // 15 s after the key, give or take the clock's rounding
+  // 15 s after the key, give or take the clock's rounding.
+  const int32_t hiddenAt = 1 + engine.tickUntil([&] { return o->showFactor == kOsdHideFactor; }, 700);
+  EXPECT_GE(hiddenAt, 600);
   EXPECT_LE(hiddenAt, 602);
   engine.tick(101);
   EXPECT_GT(o->showLevel, kOsdVisibleAbove);
