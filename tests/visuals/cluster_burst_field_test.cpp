@@ -18,6 +18,7 @@
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
+#include "tests/visuals/ring_clock.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/edition/cluster_burst_field_internal.h"
 
@@ -609,6 +610,23 @@ TEST_F(ClusterBurstFieldTest, SetModeMakesEveryEmitterPending) {
     classSetMode(&entry, k.mode);
     EXPECT_EQ(field()->ring.currentRow, clusterBurstSpecRow(k.row)) << k.mode;
     for (const BurstEmitter& e : field()->ring.emitters) EXPECT_EQ(e.pending, 1);
+  }
+}
+
+// A pending effect is adopted at a tick whose local time is below 89.8 (in double precision: the
+// float 89.8 lies above it), not at the float 89.8.
+TEST_F(ClusterBurstFieldTest, AdoptionHappensJustBelow89Point8) {
+  clusterBurstFieldSetMode(field(), 5);
+  BurstEmitter& e = field()->ring.emitters[3];
+  for (const auto& [t, adopts] : {std::pair{std::nextafter(89.8f, 0.0f), true}, std::pair{89.8f, false},
+                                  std::pair{std::nextafter(89.8f, 100.0f), false}}) {
+    SCOPED_TRACE(t);
+    e.pending = 1;
+    e.row = nullptr;
+    ASSERT_TRUE(test::setNextLocalTime(&field()->ring, &e, t));
+    step();
+    EXPECT_EQ(e.row, adopts ? clusterBurstSpecRow(5) : nullptr);
+    EXPECT_EQ(e.pending, adopts ? 0 : 1);
   }
 }
 
