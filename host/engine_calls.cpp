@@ -8,8 +8,8 @@ namespace mb {
 namespace {
 
 const EngineCalls kRealEngine = {
-    engineInit, engineFree,   engineResize,  engineKey,       engineCommand,
-    engineIdle, engineRender, engineCleanup, sizeElementPool, nullptr,
+    engineInit,   engineFree,    engineResize,    engineKey, engineCommand,     engineIdle,
+    engineRender, engineCleanup, sizeElementPool, nullptr,   engineRebaseClock,
 };
 
 const EngineCalls* gCalls = nullptr;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/clock_rebase.h"
 #include "engine/colours.h"
 #include "engine/element_pool.h"
 #include "engine/math_tables.h"
@@ -64,9 +65,15 @@ float advanceRingCycle(float cycle) {
   return cycle;
 }
 
-void advanceRingClock(EmitterRing* ring) {
+float advanceRingClock(EmitterRing* ring) {
   ring->cycle = advanceRingCycle(ring->cycle);
   ring->now += kRingClockStep;
+  const float shift = clockRebaseShift(ring->now);
+  if (shift != 0.0f) {
+    ring->now -= shift;
+    for (BurstEmitter& e : ring->emitters) e.lastRelease -= shift;
+  }
+  return shift;
 }
 
 float ringLocalTime(float phase, float cycle) {

@@ -399,7 +399,7 @@ void fireworksShowUnused(void*) {}
 void fireworksShowStep(void* instance) {
   FireworksShow* f = self(instance);
   EmitterRing& ring = f->ring;
-  advanceRingClock(&ring);
+  f->lastLaunch -= advanceRingClock(&ring);  // the launch stamp moves with the ring's clock
   FireworkParticle* newList = nullptr;
 
   for (BurstObject* object = ring.objects; object;) {

@@ -5,6 +5,7 @@
 
 #include "engine/alloc_tree.h"
 #include "engine/audio_levels.h"
+#include "engine/clock_rebase.h"
 #include "engine/math_tables.h"
 #include "engine/visual_class.h"
 #include "render/mesh_generators.h"
@@ -250,6 +251,11 @@ void levelHistoryTrailsUnused(void*) {}
 void levelHistoryTrailsStep(void* instance) {
   LevelHistoryTrails* t = self(instance);
   t->time += kTick;
+  // The clock moves back before it loses the tick, and the two times it is compared with move along.
+  const float shift = clockRebaseShift(t->time);
+  t->time -= shift;
+  t->shiftTime -= shift;
+  t->rebuildTime -= shift;
   for (int32_t n = 0; n < kMaxCatchUp && t->time - t->shiftTime > kShiftInterval; ++n) {
     shiftHistory(t->bank1, audioLevel(t->context, kTrailSlowLevel1), audioLevel(t->context, kTrailFastLevel1));
     shiftHistory(t->bank2, audioLevel(t->context, kTrailSlowLevel2), audioLevel(t->context, kTrailFastLevel2));
