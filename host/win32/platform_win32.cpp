@@ -17,7 +17,7 @@ RegistryRead registryRead(const char* keyPath, const char* valueName, void* buff
                           uint32_t* size) {
   HKEY key = nullptr;
   const LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key);
-  if (opened == ERROR_FILE_NOT_FOUND) return RegistryRead::Absent;
+  if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return RegistryRead::Absent;
   if (opened != ERROR_SUCCESS || !key) return RegistryRead::Failed;
   DWORD valueType = 0;
   DWORD valueSize = capacity;
