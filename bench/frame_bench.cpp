@@ -12,14 +12,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/platform.h"
+#include "base/text.h"
 #include "engine/audio_levels.h"
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
+#include "host/engine_calls.h"
 #include "host/frame_buffer.h"
-#include "host/platform.h"
 #include "tools/scripted_spectrum.h"
 
 namespace {
@@ -32,7 +33,7 @@ class EditionRun {
  public:
   EditionRun(int32_t width, int32_t height, int32_t viewpoint) {
     mb::setEditionIndex(kEdition);
-    mb::sizeElementPool();
+    mb::prepareEngine();
     mb::EngineSizes sizes = {};
     mb::engineCommand(nullptr, 0.0f, mb::kCommandSizes, &sizes);
     const auto contextSize = static_cast<uint32_t>(sizes.contextSize);

@@ -2,7 +2,7 @@
 // levels, with a fast and a slow fall, make up the AudioLevelTable that the visuals read.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,7 +1,8 @@
 #include "engine/colours.h"
 
+#include "base/math_tables.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
+#include "engine/tick.h"
 
 namespace mb {
 
@@ -77,7 +78,7 @@ void setColourAnimator(ColourAnimator* a, int32_t base, int32_t spread, int32_t 
       }
     }
     if (period != 0) {
-      const float speed = 0.025f / static_cast<float>(period);
+      const float speed = kTickLength / static_cast<float>(period);
       for (int c = 0; c < 3; ++c) {
         a->velocity[c] = width[c] * speed;
         if (randomChance(0.5f)) a->velocity[c] = -a->velocity[c];

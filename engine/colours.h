@@ -6,7 +6,7 @@
 // target colour (fading there over 160 ticks) and optionally let them oscillate within bounds.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 
 namespace mb {

@@ -3,12 +3,13 @@
 // arena and then the preference record.
 #pragma once
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/types.h"
 #include "engine/audio_levels.h"
 #include "engine/colours.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
-#include "engine/types.h"
+#include "engine/tick.h"
 #include "engine/visual_class.h"
 
 namespace mb {
@@ -17,7 +18,6 @@ struct PreferenceRecord;
 struct EditionSettings;
 struct SongFont;
 
-constexpr float kTickLength = 0.025f;
 constexpr int32_t kPolicyTimerCount = 7;
 
 // Answer of engine command 3.

@@ -2,15 +2,15 @@
 
 #include <initializer_list>
 
+#include "base/math_tables.h"
+#include "base/profile_marks.h"
+#include "base/text.h"
 #include "engine/clock_rebase.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
+#include "engine/host_services.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 #include "engine/tick.h"
-#include "host/debug_overlay.h"
-#include "host/song_font.h"
 #include "render/arena.h"
 #include "render/renderer.h"
 
@@ -71,12 +71,13 @@ bool drawsProfilingOverlay(int32_t debugMode) {
 // span too long for the wrapping 32-bit difference (the overlay was off for over 35 minutes)
 // comes out negative and shows as 0.
 void drawProfilingOverlay() {
-  const int32_t values[4] = {getProfileElapsed(0, 1), getProfileElapsed(2, 3), getProfileElapsed(3, 4),
-                             getProfileElapsed(5, 4)};
-  setProfileMark(5);
+  const int32_t values[4] = {
+      getProfileElapsed(kMarkTickStart, kMarkTickEnd), getProfileElapsed(kMarkDrawStart, kMarkComposeStart),
+      getProfileElapsed(kMarkComposeStart, kMarkComposeEnd), getProfileElapsed(kMarkOverlay, kMarkComposeEnd)};
+  setProfileMark(kMarkOverlay);
   for (int i = 0; i < 4; ++i) formatDecimal(values[i] < 0 ? 0 : values[i], gOverlayLines[i] + 8, 9);
-  setDebugTextColour(50, 230, 230);
-  for (int i = 0; i < 4; ++i) drawDebugLine(i + 1, gOverlayLines[i], 17);
+  hostServices().setDebugTextColour(50, 230, 230);
+  for (int i = 0; i < 4; ++i) hostServices().drawDebugLine(i + 1, gOverlayLines[i], 17);
 }
 
 bool buildContext(EngineContext* context, PreferenceRecord* record, float now, int32_t seed) {
@@ -105,7 +106,7 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
   initSpectrumBands(&context->bands);
   context->levels = AudioLevelTable{};
   // The default face; null when the frame buffer has no font device context.
-  context->songFont = createSongFont(context->allocRoot, nullptr);
+  context->songFont = hostServices().createSongFont(context->allocRoot, nullptr);
 
   context->osdStamp = context->inputStamp = context->highlightStamp = 0.0f;
   context->helpStamp = context->songInfoStamp = context->logoStamp = 0.0f;
@@ -183,7 +184,7 @@ bool engineInit(EngineContext* context, PreferenceRecord* record, float now, int
 
 void engineFree(EngineContext* context) {
   if (!context) return;
-  if (context->songFont) destroySongFont(context->songFont);
+  if (context->songFont) hostServices().destroySongFont(context->songFont);
   destroyClassInstances(context);
   if (context->allocRoot) allocNodeFree(context->allocRoot);
   zeroBytes(context, sizeof(EngineContext));
@@ -196,7 +197,7 @@ void engineResize(EngineContext* context, float now, int32_t width, int32_t heig
   context->height = height;
   // A window without area keeps the old viewport; frames wait for a usable size.
   if (width < 1 || height < 1) return;
-  setViewport(static_cast<float>(100.0 / width), static_cast<float>(75.0 / height), width, height);
+  setViewportForPicture(width, height);
 }
 
 void engineIdle(EngineContext* context, float now) {
@@ -211,7 +212,7 @@ void engineRender(EngineContext* context, float now) {
     context->renderedTick = context->tickCount;  // no picture to draw into: the frame is skipped
     return;
   }
-  setProfileMark(2);
+  setProfileMark(kMarkDrawStart);
   for (ClassEntry& entry : context->classes) {
     if (entry.users != 0) classPrepareFrame(&entry);
   }
@@ -219,9 +220,9 @@ void engineRender(EngineContext* context, float now) {
   for (DisplayLayer& layer : context->layers) {
     if (layerIsDrawn(layer.state)) classDraw(layer.entry, layer.variant, layer.level);
   }
-  setProfileMark(3);
+  setProfileMark(kMarkComposeStart);
   composeFrame();
-  setProfileMark(4);
+  setProfileMark(kMarkComposeEnd);
   context->renderedTick = context->tickCount;
   if (drawsProfilingOverlay(context->osdText.debugMode)) drawProfilingOverlay();
 }

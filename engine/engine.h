@@ -5,8 +5,8 @@
 // alone by every entry point.
 #pragma once
 
+#include "base/types.h"
 #include "engine/context.h"
-#include "engine/types.h"
 
 namespace mb {
 

@@ -1,5 +1,6 @@
 #include "engine/keys.h"
 
+#include "engine/class_modes.h"
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
@@ -9,14 +10,6 @@
 namespace mb {
 
 namespace {
-
-// setMode values of the settings overlay.
-constexpr int32_t kOsdShow = 1;
-constexpr int32_t kOsdPromptChanged = 3;
-constexpr int32_t kOsdEntryEnded = 4;
-constexpr int32_t kOsdCodesChanged = 5;
-
-constexpr int32_t kHelpShow = 0;
 
 constexpr int32_t kEntryDigits = 2;  // a category entry takes two digits; later ones do not count
 

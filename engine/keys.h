@@ -3,8 +3,8 @@
 // followed by the debug access number and a digit sets the debug mode.
 #pragma once
 
+#include "base/types.h"
 #include "engine/settings.h"
-#include "engine/types.h"
 
 namespace mb {
 

@@ -3,7 +3,7 @@
 // partner 0, 2 and 4 when a new request is promoted.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

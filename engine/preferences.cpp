@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 
 namespace mb {
 

@@ -5,8 +5,8 @@
 
 #include <bit>
 
-#include "engine/four_char_code.h"
-#include "engine/types.h"
+#include "base/four_char_code.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,13 +1,14 @@
 #include "engine/settings.h"
 
+#include "base/math_tables.h"
+#include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "engine/context.h"
+#include "engine/host_services.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
-#include "engine/math_tables.h"
 #include "engine/preferences.h"
 #include "engine/visual_class.h"
-#include "host/song_font.h"
 
 namespace mb {
 
@@ -18,13 +19,6 @@ constexpr int32_t kSongInfoFadeIn = 39;
 constexpr int32_t kSongInfoFadeOut = 119;
 constexpr int32_t kLogoFadeOut = 239;
 constexpr float kRandomPolicyChance = 0.1f;  // a setting with the random policy changes one call in ten
-
-// setMode values of the song-information styles and the start-up logo.
-constexpr int32_t kShowCurrent = 0;
-constexpr int32_t kLetLeave = 1;
-constexpr int32_t kFreeAll = 2;
-
-constexpr int32_t kOsdCodesChanged = 5;  // settings-overlay setMode: the codes changed
 
 constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
 
@@ -167,9 +161,9 @@ void applySongInfoStyle(EngineContext* context) {
 }
 
 void applySongFont(EngineContext* context) {
-  if (context->songFont) destroySongFont(context->songFont);
+  if (context->songFont) hostServices().destroySongFont(context->songFont);
   // Null when there is no font device context; the styles then draw no glyphs.
-  context->songFont = createSongFont(context->allocRoot, getSongFontName(context));
+  context->songFont = hostServices().createSongFont(context->allocRoot, getSongFontName(context));
   applySongInfoStyle(context);
 }
 

@@ -3,7 +3,7 @@
 // switchSettings and engine command 1.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 
@@ -63,9 +63,8 @@ void applySongFont(EngineContext* context);
 void applySetting(EngineContext* context, SettingCategory category);
 // Starts the logo, or restarts the one on screen (a leaving one fades back in); re-arms its timer.
 void showLogo(EngineContext* context);
-// setMode on the help panel (0 show, arms its timer; 1 hide) and on the settings overlay (1 show,
-// arms its timer; 2 hide; 3 prompt changed and 4 entry ended, which arm the entry and highlight
-// timers; 5 codes or highlight changed).
+// setMode on the help panel (HelpMode; show arms its timer) and on the settings overlay (OsdMode;
+// show arms its timer, prompt changed and entry ended arm the entry and highlight timers).
 void sendHelpMode(EngineContext* context, int32_t mode);
 void sendOsdMode(EngineContext* context, int32_t mode);
 // Re-picks every setting whose policy is `policy`, after giving each one with the random policy

@@ -1,13 +1,14 @@
 #include "engine/tick.h"
 
+#include "base/profile_marks.h"
 #include "engine/audio_levels.h"
+#include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "engine/context.h"
 #include "engine/layers.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
 #include "engine/visual_class.h"
-#include "host/debug_overlay.h"
 
 namespace mb {
 
@@ -54,21 +55,21 @@ void runTimers(EngineContext* context) {
     context->songInfoStamp = 0.0f;
   }
   if (due(context->inputStamp, kDigitEntryPeriod, now)) {
-    sendOsdMode(context, 4);
+    sendOsdMode(context, kOsdEntryEnded);
     context->inputStamp = 0.0f;
     context->osdText.inputTarget = 0;
   }
   if (due(context->highlightStamp, kHighlightPeriod, now)) {
     context->osdText.highlight = kNoHighlight;
-    sendOsdMode(context, 5);
+    sendOsdMode(context, kOsdCodesChanged);
     context->highlightStamp = 0.0f;
   }
   if (due(context->osdStamp, kSettingsOsdPeriod, now)) {
-    sendOsdMode(context, 2);
+    sendOsdMode(context, kOsdHide);
     context->osdStamp = 0.0f;
   }
   runPolicyTimers(context);
-  if (due(context->helpStamp, kHelpPeriod, now)) sendHelpMode(context, 1);
+  if (due(context->helpStamp, kHelpPeriod, now)) sendHelpMode(context, kHelpHide);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ void runTimers(EngineContext* context) {
 void setPolicySwitch(PolicySwitch policySwitch) { gPolicySwitch = policySwitch ? policySwitch : switchSettings; }
 
 void runTick(EngineContext* context) {
-  setProfileMark(0);
+  setProfileMark(kMarkTickStart);
   countLayers(context);
   promoteLayerRequests(context);
   runLayerStateMachines(context);
@@ -88,7 +89,7 @@ void runTick(EngineContext* context) {
   runTimers(context);
   context->simTime += context->tickLength;
   context->tickCount += 1;
-  setProfileMark(1);
+  setProfileMark(kMarkTickEnd);
 }
 
 void advanceTicks(EngineContext* context, float now) {

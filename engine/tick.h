@@ -2,12 +2,14 @@
 // tick of 0.025 s at a time, at most 200 ticks per call.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 
 struct EngineContext;
 
+// Seconds of simulation time per tick.
+constexpr float kTickLength = 0.025f;
 constexpr int32_t kMaxTicksPerAdvance = 200;
 
 // Runs ticks while fewer than 200 ran in this call and now is later than simTime.

@@ -1,23 +1,8 @@
 #include "engine/visual_class.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "engine/context.h"
-#include "engine/text.h"
 #include "render/scene.h"
-#include "visuals/common/band_background.h"
-#include "visuals/common/flat_background.h"
-#include "visuals/common/gradient_background.h"
-#include "visuals/common/orbiting_diamonds_background.h"
-#include "visuals/common/orbiting_rings_background.h"
-#include "visuals/common/rotating_grid_background.h"
-#include "visuals/edition/bead_chain_field.h"
-#include "visuals/edition/cluster_burst_field.h"
-#include "visuals/edition/fireworks_show.h"
-#include "visuals/edition/fountain_field.h"
-#include "visuals/edition/lamp_pattern_show.h"
-#include "visuals/edition/level_history_trails.h"
-#include "visuals/edition/ring_burst_field.h"
-#include "visuals/edition/ripple_surface.h"
 
 namespace mb {
 
@@ -25,45 +10,6 @@ const VisualClass* classRegistry[kClassCount];
 ElementPoolTotals poolTotals;
 
 namespace {
-
-using ClassGetter = const VisualClass* (*)();
-
-// The getters of the common classes by class index; the edition visual (index 6) comes from
-// kEditionVisualGetters. A null getter leaves its index empty (index 18 always is).
-constexpr ClassGetter kClassGetters[kClassCount] = {
-    flatBackgroundClass,
-    bandBackgroundClass,
-    gradientBackgroundClass,
-    orbitingDiamondsBackgroundClass,
-    rotatingGridBackgroundClass,
-    orbitingRingsBackgroundClass,
-    nullptr,  // 6 the edition visual, below
-    nullptr,  // 7 song-info style 0
-    nullptr,  // 8 song-info style 1
-    nullptr,  // 9 song-info style 2
-    nullptr,  // 10 song-info style 3
-    nullptr,  // 11 song-info style 4
-    nullptr,  // 12 song-info style 5
-    nullptr,  // 13 song-info style 6
-    nullptr,  // 14 song-info style 7
-    nullptr,  // 15 song-info style 8
-    nullptr,  // 16 settings overlay
-    nullptr,  // 17 help panel
-    nullptr,  // 18 empty
-    nullptr,  // 19 start-up logo
-};
-
-// The edition visual of each edition, registered at index 6.
-constexpr ClassGetter kEditionVisualGetters[kEditionCount] = {
-    clusterBurstFieldClass,   // 0 cluster burst field
-    fountainFieldClass,       // 1 fountain field
-    beadChainFieldClass,      // 2 bead chain field
-    fireworksShowClass,       // 3 fireworks show
-    rippleSurfaceClass,       // 4 ripple surface
-    levelHistoryTrailsClass,  // 5 level history trails
-    ringBurstFieldClass,      // 6 ring burst field
-    lampPatternShowClass,     // 7 lamp pattern show
-};
 
 // Pool elements hold a link word and are used in place as records: keep them pointer-aligned.
 int32_t roundToPointer(int32_t size) {
@@ -78,13 +24,6 @@ int32_t quotaOffset(int32_t instanceSize) {
 }
 
 }  // namespace
-
-void registerVisualClasses() {
-  for (int32_t i = 0; i < kClassCount; ++i) {
-    const ClassGetter getter = i == kEditionVisualClass ? kEditionVisualGetters[editionIndex()] : kClassGetters[i];
-    classRegistry[i] = i != kEmptyClass && getter ? getter() : nullptr;
-  }
-}
 
 void registerVisualClass(int32_t index, const VisualClass* visualClass) {
   if (index < 0 || index >= kClassCount) return;
@@ -109,8 +48,8 @@ void computeElementPoolTotals() {
   poolTotals = totals;
 }
 
-void sizeElementPool() {
-  registerVisualClasses();
+void sizeElementPool(const ClassTable& classes) {
+  for (int32_t i = 0; i < kClassCount; ++i) classRegistry[i] = i != kEmptyClass ? classes[i] : nullptr;
   computeElementPoolTotals();
 }
 

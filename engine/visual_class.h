@@ -4,8 +4,10 @@
 // the element-pool totals are filled once when the plug-in loads and shared by all contexts.
 #pragma once
 
-#include "engine/element_pool.h"
-#include "engine/types.h"
+#include <array>
+
+#include "base/element_pool.h"
+#include "base/types.h"
 
 namespace mb {
 
@@ -66,14 +68,15 @@ struct ElementPoolTotals {
 };
 extern ElementPoolTotals poolTotals;
 
-// Fills the registry with the classes this build has, in index order (index 6 from the edition);
-// indices without a class stay empty.
-void registerVisualClasses();
 // Puts one class (or null) at an index of the registry; indices outside 0..19 are ignored.
 void registerVisualClass(int32_t index, const VisualClass* visualClass);
 
-// registerVisualClasses, then computeElementPoolTotals. Called once when the plug-in loads.
-void sizeElementPool();
+// A build's classes by class index; null leaves an index empty.
+using ClassTable = std::array<const VisualClass*, kClassCount>;
+
+// Fills the registry from the table (index 18 always stays empty), then computeElementPoolTotals.
+// Called once when the plug-in loads.
+void sizeElementPool(const ClassTable& classes);
 // Recomputes poolTotals from zero over the registry as it stands (calling it twice gives the same).
 void computeElementPoolTotals();
 

@@ -1,20 +1,40 @@
 #include "host/engine_calls.h"
 
+#include "base/text.h"
 #include "engine/engine.h"
+#include "engine/host_services.h"
 #include "engine/visual_class.h"
+#include "host/debug_overlay.h"
+#include "host/frame_buffer.h"
+#include "host/song_font.h"
+#include "render/frame_target.h"
+#include "visuals/class_table.h"
 
 namespace mb {
 
 namespace {
 
+const HostServices kHostServices = {createSongFont, destroySongFont, buildGlyphOutline, setDebugTextColour,
+                                    drawDebugLine};
+
 const EngineCalls kRealEngine = {
-    engineInit,   engineFree,    engineResize,    engineKey, engineCommand,     engineIdle,
-    engineRender, engineCleanup, sizeElementPool, nullptr,   engineRebaseClock,
+    engineInit,   engineFree,    engineResize,  engineKey, engineCommand,     engineIdle,
+    engineRender, engineCleanup, prepareEngine, nullptr,   engineRebaseClock,
 };
 
 const EngineCalls* gCalls = nullptr;
 
 }  // namespace
+
+void connectHostServices() {
+  setHostServices(&kHostServices);
+  setFrameOutput(&frameBufferOutput());
+}
+
+void prepareEngine() {
+  connectHostServices();
+  sizeElementPool(editionClassTable(editionIndex()));
+}
 
 const EngineCalls& realEngineCalls() { return kRealEngine; }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/platform.h"
 #include "engine/context.h"
-#include "host/platform.h"
 
 namespace mb {
 
@@ -27,6 +27,13 @@ struct EngineCalls {
   // with it (engineRebaseClock). Null: the clock never moves.
   float (*rebaseClock)(EngineContext* context);
 };
+
+// Connects the engine and the renderer to the host: the song font, the debug text and the frame
+// buffer as the output of composed frames.
+void connectHostServices();
+// connectHostServices, then registers the running edition's classes and sizes the element pool
+// (the real engine's sizePool, at the player's 'init').
+void prepareEngine();
 
 // The real engine.
 const EngineCalls& realEngineCalls();

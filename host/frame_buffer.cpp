@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "render/pixel_writers.h"
+
 namespace mb {
 
 namespace {
@@ -21,6 +23,7 @@ struct FrameBufferState {
 };
 
 FrameBufferState gFrame = {};
+FrameTarget gTarget = pixelFrameTarget(nullptr, 0);
 
 void deleteBitmapAndContext() {
   const PlatformServices& p = platform();
@@ -91,5 +94,32 @@ void presentFrame() {
 }
 
 DrawContext fontDC() { return gFrame.fontContext; }
+
+bool bindFrameTarget() {
+  const FrameSurface surface = currentFrameSurface();
+  if (!surface.pixels || surface.width < 1 || surface.height < 1 || surface.stride < 3 * surface.width) {
+    gTarget.topRow = nullptr;
+    gTarget.pitch = 0;
+    return false;
+  }
+  gTarget.topRow = surface.pixels + static_cast<size_t>(surface.height - 1) * static_cast<size_t>(surface.stride);
+  gTarget.bytesPerPixel = 3;
+  gTarget.pitch = -surface.stride;
+  return true;
+}
+
+const FrameTarget& frameTarget() { return gTarget; }
+
+const FrameOutput& frameBufferOutput() {
+  static const FrameOutput kOutput = {[](FrameTarget* target, int32_t* width, int32_t* height) {
+                                        if (!bindFrameTarget()) return false;
+                                        *target = gTarget;
+                                        *width = gFrame.width;
+                                        *height = gFrame.height;
+                                        return true;
+                                      },
+                                      presentFrame};
+  return kOutput;
+}
 
 }  // namespace mb

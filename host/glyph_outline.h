@@ -11,23 +11,12 @@
 // outline at all.
 #pragma once
 
-#include "engine/types.h"
+#include "base/platform.h"
+#include "base/types.h"
 
 namespace mb {
 
 struct AllocNode;
-
-inline constexpr uint16_t kNativeLineRecord = 1;    // polyline
-inline constexpr uint16_t kNativeSplineRecord = 2;  // quadratic B-spline
-inline constexpr uint32_t kNativeContourHeaderSize = 16;
-inline constexpr uint32_t kNativeCurveHeaderSize = 4;
-inline constexpr uint32_t kNativePointSize = 8;
-
-// A point of the native format: 16.16 fixed-point pixels.
-struct NativeFixedPoint {
-  int32_t x;
-  int32_t y;
-};
 
 // x = fixed x * 2^-22 and likewise y: 64 pixels become 1.0 outline unit.
 void convertFixedPoint(NativeFixedPoint point, float* x, float* y);

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "base/platform.h"
+#include "base/text.h"
 #include "engine/audio_levels.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 #include "host/debug_overlay.h"
 #include "host/engine_calls.h"
-#include "host/platform.h"
 #include "host/preference_store.h"
 #include "host/time_source.h"
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/four_char_code.h"
+#include "base/four_char_code.h"
 
 namespace mb {
 

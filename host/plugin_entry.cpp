@@ -1,7 +1,7 @@
 #include "host/plugin_entry.h"
 
+#include "base/text.h"
 #include "engine/engine.h"
-#include "engine/text.h"
 #include "host/engine_calls.h"
 #include "host/message_handler.h"
 #include "host/registration.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/platform.h"
 #include "engine/preferences.h"
-#include "host/platform.h"
 
 namespace mb {
 

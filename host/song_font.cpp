@@ -1,6 +1,6 @@
 #include "host/song_font.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "host/frame_buffer.h"
 #include "host/glyph_outline.h"
 #include "render/outline.h"
@@ -16,7 +16,6 @@ namespace {
 // What was selected into the font device context before the current song font. A song font is
 // always destroyed before the next one is created, so one value serves.
 PlatformFont gPreviousFont = nullptr;
-const FontServices* gFonts = nullptr;
 
 constexpr int32_t kFaceNameSize = static_cast<int32_t>(sizeof(SongFont::faceName));
 
@@ -42,10 +41,6 @@ void copyFaceName(SongFont* songFont, const char* face) {
 }
 
 }  // namespace
-
-const FontServices& fontServices() { return gFonts ? *gFonts : nativeFontServices(); }
-
-void setFontServices(const FontServices* fonts) { gFonts = fonts; }
 
 uint32_t glyphCharacterCode(const char* text) {
   uint8_t first = static_cast<uint8_t>(text[0]);

@@ -2,8 +2,8 @@
 // characters as OutlineGeometry records.
 #pragma once
 
-#include "engine/types.h"
-#include "host/platform.h"
+#include "base/platform.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,6 +1,6 @@
 #include "host/time_source.h"
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 

@@ -41,6 +41,10 @@ void setViewport(float xUnit, float yUnit, int32_t width, int32_t height) {
   v.leftBorderBits = kLeftBorderBits;
 }
 
+void setViewportForPicture(int32_t width, int32_t height) {
+  setViewport(static_cast<float>(100.0 / width), static_cast<float>(75.0 / height), width, height);
+}
+
 void beginRenderFrame() {
   gRenderArena.layerList = nullptr;
   gRenderArena.arenaCursor = reinterpret_cast<uintptr_t>(gRenderArena.arenaBase);

@@ -57,7 +57,11 @@ extern float gCoverageTable[kCoverageTableSize];  // (4k + 2) / 256
 // start is rounded up to the arena step; the scratch area is the top kScratchSize bytes (or the
 // whole area when it is smaller).
 void initRenderer(void* base, size_t size);
+// The mapping of scene units (xUnit, yUnit per pixel) onto a picture of width x height pixels.
 void setViewport(float xUnit, float yUnit, int32_t width, int32_t height);
+// The viewport of a picture of width x height pixels: the scene's 100 x 75 units fill it, each
+// unit computed in double and rounded once to float.
+void setViewportForPicture(int32_t width, int32_t height);
 void beginRenderFrame();
 
 // Render records of the current frame, below scratchBase; null (and overflow set) when full.

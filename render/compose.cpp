@@ -5,12 +5,13 @@
 #include "render/arena.h"
 #include "render/raster.h"
 #include "render/renderer.h"
+#include "render/span_list.h"
 
 namespace mb {
 
 namespace {
 
-constexpr int32_t kPixel = 256;  // 1/256 pixel per pixel
+const FrameOutput* gFrameOutput = nullptr;
 
 // Any value this large decodes as the full level; keeping it finite keeps the narrowing defined.
 constexpr double kBiasedLimit = 3.0e38;
@@ -26,21 +27,8 @@ BiasedRgb biasedSum(const float sum[3]) {
 // Empties the row span list for the next row: the head and the record behind it stay (head first,
 // then the spare end record); everything further back goes to the span pool.
 void emptyRowList(SpanRecord* head) {
-  SpanRecord* spare = head->next;
-  if (spare) {
-    if (SpanRecord* first = spare->next) {
-      SpanRecord* last = first;
-      while (last->next) last = last->next;
-      releaseSpans(first, last);
-    }
-    spare->next = nullptr;
-    spare->length = 0;
-    spare->lengthFloat = 0.0f;
-    spare->slopesValid = 0;
-  }
-  head->length = 0;
-  head->lengthFloat = 0.0f;
-  head->slopesValid = 0;
+  if (SpanRecord* spare = head->next) resetSpanList(spare);
+  makeEndRecord(head);
 }
 
 }  // namespace
@@ -57,9 +45,9 @@ BiasedRgb biasedColour(const float colour[4]) {
 
 void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& target, int32_t width) {
   const int32_t bytesPerPixel = target.bytesPerPixel;
-  int64_t room = static_cast<int64_t>(width) * kPixel;  // of the row, still to be written
-  float sum[3] = {0.0f, 0.0f, 0.0f};                    // of the pending partial pixel
-  int32_t missing = 0;                                  // coverage the pending pixel still lacks
+  int64_t room = static_cast<int64_t>(width) * kPixelLength;  // of the row, still to be written
+  float sum[3] = {0.0f, 0.0f, 0.0f};                          // of the pending partial pixel
+  int32_t missing = 0;                                        // coverage the pending pixel still lacks
   for (const SpanRecord* r = list; r && r->length > 0 && room > 0; r = r->next) {
     int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
     room -= remaining;
@@ -77,9 +65,9 @@ void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& t
       missing = 0;
     }
     const float* colour = r->leftColour;  // the colour the partial pixel after the run takes
-    const int32_t whole = remaining / kPixel;
+    const int32_t whole = remaining / kPixelLength;
     if (whole >= 1) {
-      if (remaining == kPixel) {
+      if (remaining == kPixelLength) {
         const BiasedRgb solid = biasedColour(r->leftColour);
         target.solid(destination, 1, &solid);
       } else {
@@ -89,11 +77,11 @@ void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& t
       }
       destination += static_cast<ptrdiff_t>(whole) * bytesPerPixel;
     }
-    const int32_t part = remaining % kPixel;
+    const int32_t part = remaining % kPixelLength;
     if (part != 0) {
       const float weight = gCoverageTable[part >> 2];
       for (int c = 0; c < 3; ++c) sum[c] = colour[c + 1] * weight;
-      missing = kPixel - part;
+      missing = kPixelLength - part;
     }
   }
 }
@@ -104,15 +92,8 @@ bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height) 
   enterSpanPoolMode();
   for (RenderLayer* layer = layers; layer; layer = layer->next) startLayerRaster(layer);
 
-  SpanRecord* head = allocSpan();
-  SpanRecord* spare = head ? allocSpan() : nullptr;
-  if (!spare) {
-    if (head) releaseSpans(head, head);
-    return false;
-  }
-  head->next = spare;
-  spare->next = nullptr;
-  spare->length = 0;
+  SpanRecord* head = newSpanList();
+  if (!head) return false;
 
   for (int32_t row = 0; row < height; ++row) {
     emptyRowList(head);
@@ -122,15 +103,18 @@ bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height) 
   return true;
 }
 
+void setFrameOutput(const FrameOutput* output) { gFrameOutput = output; }
+
 void composeFrame() {
-  // A frame with no usable bitmap, or one of another size than the viewport, is skipped.
-  if (!bindFrameTarget()) return;
-  const FrameSurface surface = currentFrameSurface();
-  const int32_t width = static_cast<int32_t>(gViewport.outputWidthX / 256.0f);
-  const int32_t height = gViewport.outputHeight;
-  if (surface.width != width || surface.height != height) return;
-  composeFrameRows(frameTarget(), width, height);
-  presentFrame();
+  // A frame with no usable picture, or one of another size than the viewport, is skipped.
+  if (!gFrameOutput) return;
+  FrameTarget target{};
+  int32_t width = 0;
+  int32_t height = 0;
+  if (!gFrameOutput->bind(&target, &width, &height)) return;
+  if (width != static_cast<int32_t>(gViewport.outputWidthX / 256.0f) || height != gViewport.outputHeight) return;
+  composeFrameRows(target, width, height);
+  gFrameOutput->present();
 }
 
 }  // namespace mb

@@ -1,13 +1,13 @@
 // The raster stage's frame loop and pixel output: composeFrame (render/renderer.h) produces the
 // picture row by row, top to bottom. Each output row starts as an empty span list; every render
 // layer, front first, composites its colour behind what the row holds (compositeBehind,
-// render/raster.h); the row is then written through the FrameTarget, whole pixels as runs and
+// render/span_list.h); the row is then written through the FrameTarget, whole pixels as runs and
 // partial pixels summed with the coverage table.
 #pragma once
 
 #include <cstdint>
 
-#include "host/frame_buffer.h"
+#include "render/frame_target.h"
 #include "render/render_layer.h"
 
 namespace mb {

@@ -1,6 +1,6 @@
 #include "render/geometry.h"
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 
 namespace mb {
 

@@ -12,7 +12,7 @@
 // across or up, or counts so large the mesh sizes overflow.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -23,7 +23,7 @@ Side sideOf(const RasterPolygon* p) {
 // Edge code and polygons for the faces seen first (right of a downward edge) and second.
 struct CodeRow {
   Side first, second;
-  int32_t code;
+  EdgeCode code;
   bool aIsSecond;  // polygonA is the second polygon (and polygonB the first)
   bool twoPolygons;
 };

@@ -5,7 +5,7 @@
 // and those naming it as faceA backwards; normals follow from that walk.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 

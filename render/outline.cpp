@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 
 namespace mb {
 

@@ -4,8 +4,8 @@
 // AllocNode and lives exactly as long as that node.
 #pragma once
 
-#include "engine/alloc_tree.h"
-#include "engine/types.h"
+#include "base/alloc_tree.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -1,6 +1,7 @@
 // A filled outline as one raster polygon: its points are projected, its quadratic curves are
-// flattened adaptively into straight pieces, and every straight edge toggles the polygon (code 10
-// on a left boundary, 11 on a right boundary of a front-facing outline).
+// flattened adaptively into straight pieces, and every straight edge toggles the polygon
+// (kEdgeOutlineLeft on a left boundary, kEdgeOutlineRight on a right boundary of a front-facing
+// outline).
 #include "render/outline.h"
 #include "render/polygon_edges.h"
 #include "render/polygons.h"

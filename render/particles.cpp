@@ -3,7 +3,7 @@
 // raster stage from a chord position and step, and colour edges step their colour there.
 #include "render/particles.h"
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 
 namespace mb {
 
@@ -121,7 +121,7 @@ struct Emitter {
   // A vertical colour edge at cx from colour at its first row, dColour per row.
   RasterEdge* colourEdge(const Projected& p, const float* colour, const float* dColour, int32_t rows, RasterPolygon* a,
                          RasterPolygon* b) const {
-    RasterEdge* e = edge(kRasterEdgeColourBytes, kEdgeARightBLeft + kEdgeColourOffset, p.cx, p.depth, colour, a, b);
+    RasterEdge* e = edge(kRasterEdgeColourBytes, kEdgeARightBLeftColour, p.cx, p.depth, colour, a, b);
     if (!e) return nullptr;
     e->stepNext = nullptr;
     e->dx = 0.0f;
@@ -168,10 +168,9 @@ struct Emitter {
     RasterPolygon* p2 = p1 ? polygon(false, nullptr) : nullptr;
     if (!p2) return false;
     float w = 0.0f;
-    RasterEdge* left = discLeft(p, e, kEdgeALeft + kEdgeColourOffset, rim, p1, nullptr, &w);
+    RasterEdge* left = discLeft(p, e, kEdgeALeftColour, rim, p1, nullptr, &w);
     RasterEdge* right =
-        left ? edge(kRasterEdgeSingleRowBytes, kEdgeARight + kEdgeColourOffset, p.cx + w, p.depth, rim, p2, nullptr)
-             : nullptr;
+        left ? edge(kRasterEdgeSingleRowBytes, kEdgeARightColour, p.cx + w, p.depth, rim, p2, nullptr) : nullptr;
     if (!right) return false;
     left->xNext = left->endNext = right;
 
@@ -219,10 +218,9 @@ struct Emitter {
     RasterPolygon* p2 = p1 ? polygon(false, nullptr) : nullptr;
     if (!p2) return false;
     float wO = 0.0f;
-    RasterEdge* left = discLeft(p, outer, kEdgeALeft + kEdgeColourOffset, rim, p1, nullptr, &wO);
+    RasterEdge* left = discLeft(p, outer, kEdgeALeftColour, rim, p1, nullptr, &wO);
     RasterEdge* right =
-        left ? edge(kRasterEdgeSingleRowBytes, kEdgeARight + kEdgeColourOffset, p.cx + wO, p.depth, rim, p2, nullptr)
-             : nullptr;
+        left ? edge(kRasterEdgeSingleRowBytes, kEdgeARightColour, p.cx + wO, p.depth, rim, p2, nullptr) : nullptr;
     if (!right) return false;
     left->xNext = left->endNext = right;
 
@@ -256,9 +254,9 @@ struct Emitter {
       if (!p3) return false;
       float wI = 0.0f;
       innerLeft = discLeft(p, in, kEdgeARightBLeft, ringColour, p1, p3, &wI);
-      RasterEdge* innerRight = innerLeft ? edge(kRasterEdgeSingleRowBytes, kEdgeARightBLeft + kEdgeColourOffset,
-                                                p.cx + wI, p.depth, ringColour, p3, p2)
-                                         : nullptr;
+      RasterEdge* innerRight =
+          innerLeft ? edge(kRasterEdgeSingleRowBytes, kEdgeARightBLeftColour, p.cx + wI, p.depth, ringColour, p3, p2)
+                    : nullptr;
       if (!innerRight) return false;
       innerLeft->xNext = innerLeft->endNext = innerRight;
     }

@@ -59,7 +59,7 @@ RasterEdge* makeEdge(const ViewGeometry& view, const ScreenVertex& top, const Sc
     edge->dDepth = dDepth;
     if (smooth)
       for (int c = 0; c < 4; ++c) edge->dColour[c] = dColour[c];
-    const int stepClass =
+    const SteppingClass stepClass =
         view.perspective ? (smooth ? kStepXDepthColour : kStepXDepth) : (smooth ? kStepXColour : kStepX);
     edge->stepLink = &view.layer->pendingEdges[stepClass];
   } else {

@@ -1,7 +1,7 @@
 // The raster stage's layer side: per frame a layer's raster fields are reset; per output row a
 // layer takes its bands (sample rows) with their box-filter weights; per band the x-ordered edge
 // list is advanced and walked left to right, and each interval between two edges is coloured
-// front to back and added to the layer's span list.
+// front to back and added to the layer's span list (render/span_list.h).
 #pragma once
 
 #include <cstdint>
@@ -43,14 +43,5 @@ void insertByDepth(BandPolygonLists& lists, RasterPolygon* first, RasterPolygon*
 // The colour (T, r, g, b) at x0 and, for an interval longer than one pixel, at x1 of the interval
 // [x0, x1) from the polygons of the depth list, front to back, stopping where T at x0 reaches 0.
 void intervalColour(const BandPolygonLists& lists, int32_t x0, int32_t x1, float v0[4], float v1[4]);
-
-// Adds the interval of length (1/256 pixel) starting at span record p, valued w * v0 at its left
-// end and, for a long interval, changing linearly to w * v1 at its right end. Returns the record
-// at the interval's right end. An interval with nothing open is (w, 0, 0, 0) throughout.
-SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], const float v1[4], float w,
-                             bool nothingOpen);
-
-// Composites span record s behind the row span list at q; returns the row position after it.
-SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s);
 
 }  // namespace mb

@@ -2,9 +2,10 @@
 // x-ordered edge list from one band to the next.
 #include <cfloat>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
+#include "render/span_list.h"
 
 namespace mb {
 
@@ -34,26 +35,26 @@ void setPolygonEdges(RasterEdge* edge) {
     if (p) p->rightEdge = edge;
   };
   switch (edge->code) {
-    case 0:
-    case 5:
+    case kEdgeALeft:
+    case kEdgeALeftColour:
       setLeft(a);
       break;
-    case 1:
-    case 6:
+    case kEdgeARight:
+    case kEdgeARightColour:
       setRight(a);
       break;
-    case 2:
-    case 7:
+    case kEdgeALeftBLeft:
+    case kEdgeALeftBLeftColour:
       setLeft(a);
       setLeft(b);
       break;
-    case 3:
-    case 8:
+    case kEdgeARightBLeft:
+    case kEdgeARightBLeftColour:
       setRight(a);
       setLeft(b);
       break;
-    case 4:
-    case 9:
+    case kEdgeARightBRight:
+    case kEdgeARightBRightColour:
       setRight(a);
       setRight(b);
       break;
@@ -68,7 +69,7 @@ bool isPendingHead(RenderLayer* layer, RasterEdge** link) {
   return false;
 }
 
-void stepEdge(RasterEdge* edge, int stepClass) {
+void stepEdge(RasterEdge* edge, SteppingClass stepClass) {
   switch (stepClass) {
     case kStepXDepth:
       edge->x += edge->dx;
@@ -86,7 +87,7 @@ void stepEdge(RasterEdge* edge, int stepClass) {
       edge->x += edge->dx;
       for (int c = 0; c < 4; ++c) edge->colour[c] += edge->dColour[c];
       break;
-    default: {  // disc: the left edge and its partner move by the same half chord
+    case kStepDisc: {  // the left edge and its partner move by the same half chord
       edge->chordPosition += edge->chordStep;
       const float half = halfChord(edge->chordPosition) * edge->radiusX;
       edge->x = edge->centreX - half;
@@ -133,24 +134,10 @@ bool startLayerRaster(RenderLayer* layer) {
   s.polygonA = s.polygonB = nullptr;
   s.stepLink = nullptr;
 
-  SpanRecord* head = allocSpan();
-  SpanRecord* tail = head ? allocSpan() : nullptr;
-  if (!tail) {
-    if (head) releaseSpans(head, head);
-    layer->spanHead = layer->spanTail = nullptr;
-    return false;
-  }
-  head->next = tail;
-  head->length = 0;
-  head->lengthFloat = 0.0f;
-  head->slopesValid = 0;
-  tail->next = nullptr;
-  tail->length = 0;
-  tail->lengthFloat = 0.0f;
-  tail->slopesValid = 0;
+  SpanRecord* head = newSpanList();
   layer->spanHead = head;
-  layer->spanTail = tail;
-  return true;
+  layer->spanTail = head ? head->next : nullptr;
+  return head != nullptr;
 }
 
 void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
@@ -174,17 +161,8 @@ void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
     return;
   }
   if (a == 0.0f) {
-    SpanRecord* head = layer->spanHead;
-    if (SpanRecord* first = head->next) {
-      SpanRecord* last = first;
-      while (last->next) last = last->next;
-      releaseSpans(first, last);
-    }
-    head->next = nullptr;
-    head->length = 0;
-    head->lengthFloat = 0.0f;
-    head->slopesValid = 0;
-    layer->spanTail = head;
+    resetSpanList(layer->spanHead);
+    layer->spanTail = layer->spanHead;
   }
   bool rowDone = false;
   while (!rowDone) {
@@ -235,7 +213,7 @@ void advanceBand(RenderLayer* layer) {
   for (int c = 0; c < kSteppingClassCount; ++c) {
     RasterEdge** link = &layer->activeEdges[c];
     for (RasterEdge* edge = *link; edge; edge = edge->stepNext) {
-      stepEdge(edge, c);
+      stepEdge(edge, static_cast<SteppingClass>(c));
       link = &edge->stepNext;
     }
     if (RasterEdge* pending = layer->pendingEdges[c]) {

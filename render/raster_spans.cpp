@@ -1,16 +1,14 @@
-// Walking one band: the walk codes open and close polygons in a depth-ordered list, every interval
-// between two edges is coloured front to back, and span lists hold the colour of a row as
-// piecewise-linear records in 1/256 pixel.
+// Walking one band: the walk codes open and close polygons in a depth-ordered list, and every
+// interval between two edges is coloured front to back and added to the layer's span list.
 #include <initializer_list>
 
 #include "render/arena.h"
 #include "render/raster.h"
+#include "render/span_list.h"
 
 namespace mb {
 
 namespace {
-
-constexpr int32_t kPixel = 256;  // a record longer than this is linear, otherwise one colour
 
 bool isOpen(const RasterPolygon* p) { return p->listBackLink != nullptr; }
 
@@ -62,13 +60,9 @@ void interpolate(const RasterPolygon* p, int32_t x, float out[4]) {
   for (int c = 0; c < 4; ++c) out[c] = l->colour[c] + p->colourSlopes[c] * d;
 }
 
-void copy4(float out[4], const float in[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = in[c];
-}
-
 void store(RasterPolygon* p, int32_t x, const float value[4]) {
   p->colourCacheX = x;
-  copy4(p->colour, value);
+  copyColour(p->colour, value);
 }
 
 // A polygon's colour over [x0, x1): at x0, and for a long interval also at x1. Flat polygons
@@ -79,22 +73,22 @@ void polygonColour(RasterPolygon* p, int32_t x0, int32_t x1, bool longInterval, 
   const RasterEdge* right = rightOf(p);
   if (longInterval) {
     if (x0 < p->colourCacheX) {
-      copy4(v0, p->colour);
-      copy4(v1, p->colour);
+      copyColour(v0, p->colour);
+      copyColour(v1, p->colour);
       return;
     }
     bool fromLeft = false;
     if (x0 == left->xBits) {
-      copy4(v0, left->colour);
+      copyColour(v0, left->colour);
       fromLeft = true;
     } else if (x0 == p->colourCacheX) {
-      copy4(v0, p->colour);
+      copyColour(v0, p->colour);
     } else {
       if (p->colourCacheX < left->xBits) computeColourSlopes(p);
       interpolate(p, x0, v0);
     }
     if (x1 == right->xBits) {
-      copy4(v1, right->colour);
+      copyColour(v1, right->colour);
     } else {
       if (fromLeft) computeColourSlopes(p);
       interpolate(p, x1, v1);
@@ -103,65 +97,16 @@ void polygonColour(RasterPolygon* p, int32_t x0, int32_t x1, bool longInterval, 
     return;
   }
   if (x0 <= p->colourCacheX) {
-    copy4(v0, p->colour);
+    copyColour(v0, p->colour);
   } else if (x0 == left->xBits) {
-    copy4(v0, left->colour);
+    copyColour(v0, left->colour);
   } else if (x1 == right->xBits) {
-    copy4(v0, right->colour);
+    copyColour(v0, right->colour);
   } else {
     if (p->colourCacheX < left->xBits) computeColourSlopes(p);
     interpolate(p, x1, v0);
     store(p, x1, v0);
   }
-}
-
-void computeSpanSlopes(SpanRecord* r) {
-  for (int c = 0; c < 4; ++c) r->slopes[c] = (r->leftColour[c] - r->rightColour[c]) / r->lengthFloat;
-  r->slopesValid = 1;
-}
-
-// A fresh end record (length 0) linked directly behind r; null when the pool is exhausted.
-SpanRecord* appendEndRecord(SpanRecord* r) {
-  SpanRecord* end = allocSpan();
-  if (!end) return nullptr;
-  end->length = 0;
-  end->lengthFloat = 0.0f;
-  end->slopesValid = 0;
-  end->next = r->next;
-  r->next = end;
-  return end;
-}
-
-// Splits r after `length`: the new record behind it takes the rest, starting with r's value at the
-// split point. r keeps its colours (the caller sets them). Null when the pool is exhausted.
-SpanRecord* splitSpan(SpanRecord* r, int32_t length, float lengthFloat) {
-  SpanRecord* n = allocSpan();
-  if (!n) return nullptr;
-  n->next = r->next;
-  r->next = n;
-  n->length = r->length - length;
-  n->lengthFloat = r->lengthFloat - lengthFloat;
-  n->slopesValid = 0;
-  if (r->length > kPixel) {
-    if (!r->slopesValid) computeSpanSlopes(r);
-    for (int c = 0; c < 4; ++c) n->leftColour[c] = r->rightColour[c] + r->slopes[c] * n->lengthFloat;
-    if (n->length > kPixel) {
-      copy4(n->rightColour, r->rightColour);
-      copy4(n->slopes, r->slopes);
-      n->slopesValid = 1;
-    }
-  } else {
-    copy4(n->leftColour, r->leftColour);
-  }
-  r->length = length;
-  r->lengthFloat = lengthFloat;
-  return n;
-}
-
-// u = v composited behind u.
-void compositeValue(float u[4], const float v[4]) {
-  for (int c = 1; c < 4; ++c) u[c] += v[c] * u[0];
-  u[0] *= v[0];
 }
 
 }  // namespace
@@ -172,20 +117,20 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
   const int32_t code = edge->code;
   if (code < 0 || code >= kEdgeSentinel || !a) return;
   switch (code) {
-    case 10:
+    case kEdgeOutlineLeft:
       a->leftEdge = a->rightEdge = edge;
       [[fallthrough]];
-    case 0:
-    case 5:
-      if (code == 5) a->colourCacheX = kColourCacheStale;
+    case kEdgeALeft:
+    case kEdgeALeftColour:
+      if (code == kEdgeALeftColour) a->colourCacheX = kColourCacheStale;
       if (isOpen(a))
         closePolygon(a);
       else
         insertByDepth(lists, a, a, edge);
       return;
-    case 1:
-    case 6:
-    case 11:
+    case kEdgeARight:
+    case kEdgeARightColour:
+    case kEdgeOutlineRight:
       if (isOpen(a))
         closePolygon(a);
       else
@@ -198,16 +143,16 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
   if (!b || a == b) return;
   const bool openA = isOpen(a);
   const bool openB = isOpen(b);
-  if (code == 7) a->colourCacheX = b->colourCacheX = kColourCacheStale;
-  if (code == 8) b->colourCacheX = kColourCacheStale;
+  if (code == kEdgeALeftBLeftColour) a->colourCacheX = b->colourCacheX = kColourCacheStale;
+  if (code == kEdgeARightBLeftColour) b->colourCacheX = kColourCacheStale;
   if (openA && openB) {
     closePolygon(a);
     closePolygon(b);
     return;
   }
   switch (code) {
-    case 2:
-    case 7:
+    case kEdgeALeftBLeft:
+    case kEdgeALeftBLeftColour:
       if (!openA && !openB) {
         chain(a, b);
         insertByDepth(lists, a, b, edge);
@@ -219,8 +164,8 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
         pushHidden(lists, b, b);
       }
       return;
-    case 3:
-    case 8:
+    case kEdgeARightBLeft:
+    case kEdgeARightBLeftColour:
       if (openA) {
         replacePolygon(a, b);
       } else if (!openB) {
@@ -231,7 +176,7 @@ void applyWalkCode(BandPolygonLists& lists, RasterEdge* edge) {
         closePolygon(b);
       }
       return;
-    default:  // 4, 9
+    default:  // kEdgeARightBRight, kEdgeARightBRightColour
       if (!openA && !openB) {
         chain(a, b);
         pushHidden(lists, a, b);
@@ -274,144 +219,17 @@ void intervalColour(const BandPolygonLists& lists, int32_t x0, int32_t x1, float
   RasterPolygon* front = lists.depthList;
   if (!front) {
     const float empty[4] = {1.0f, 0.0f, 0.0f, 0.0f};
-    copy4(v0, empty);
-    copy4(v1, empty);
+    copyColour(v0, empty);
+    copyColour(v1, empty);
     return;
   }
-  const bool longInterval = x1 - x0 > kPixel;
+  const bool longInterval = x1 - x0 > kPixelLength;
   polygonColour(front, x0, x1, longInterval, v0, v1);
   float c0[4], c1[4];
   for (RasterPolygon* q = front->listNext; q && v0[0] > 0.0f; q = q->listNext) {
     polygonColour(q, x0, x1, longInterval, c0, c1);
-    compositeValue(v0, c0);
-    if (longInterval) compositeValue(v1, c1);
-  }
-}
-
-SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], const float v1[4], float w,
-                             bool nothingOpen) {
-  const bool longInterval = nothingOpen || length > kPixel;
-  const float total = static_cast<float>(length);
-  // The added value at distance d before the interval's right end.
-  auto valueAt = [&](float d, float out[4]) {
-    for (int c = 0; c < 4; ++c) out[c] = longInterval ? w * (v1[c] + (v0[c] - v1[c]) * d / total) : w * v0[c];
-  };
-  SpanRecord* r = p;
-  if (r->length == 0) {
-    SpanRecord* end = appendEndRecord(r);
-    if (!end) return r;  // no room: the interval is not recorded
-    r->length = length;
-    r->lengthFloat = total;
-    for (int c = 0; c < 4; ++c) r->leftColour[c] = w * v0[c];
-    if (longInterval) {
-      for (int c = 0; c < 4; ++c) r->rightColour[c] = w * v1[c];
-      r->slopesValid = 0;
-    }
-    return end;
-  }
-  int32_t remaining = length;
-  float remainingFloat = total;
-  float value[4];
-  for (;;) {
-    if (r->length == 0) {
-      // The list ended early (only after a failed allocation): the rest becomes one record.
-      SpanRecord* end = appendEndRecord(r);
-      if (!end) return r;
-      r->length = remaining;
-      r->lengthFloat = remainingFloat;
-      valueAt(remainingFloat, r->leftColour);
-      valueAt(0.0f, r->rightColour);
-      r->slopesValid = 0;
-      return end;
-    }
-    if (r->length > remaining) {
-      if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        valueAt(remainingFloat, value);
-        for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
-        if (longInterval) {
-          valueAt(0.0f, value);
-          for (int c = 0; c < 4; ++c) r->rightColour[c] = n->leftColour[c] + value[c];
-          r->slopesValid = 0;
-        }
-        return n;
-      }
-      // No room to split: the interval's value covers the whole record instead.
-    }
-    if (r->length >= remaining) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
-      if (longInterval) {
-        valueAt(0.0f, value);
-        for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
-        r->slopesValid = 0;
-      }
-      return r->next;
-    }
-    valueAt(remainingFloat, value);
-    for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
-    remaining -= r->length;
-    remainingFloat -= r->lengthFloat;
-    if (r->length > kPixel) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
-      r->slopesValid = 0;
-    }
-    r = r->next;
-  }
-}
-
-SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
-  // S's slopes are needed only where a row record ends inside S; they are computed there.
-  const bool longS = s->length > kPixel;
-  int32_t remaining = s->length;
-  float remainingFloat = s->lengthFloat;
-  float current[4];
-  copy4(current, s->leftColour);
-  SpanRecord* r = q;
-  for (;;) {
-    if (r->length == 0) {
-      SpanRecord* end = appendEndRecord(r);
-      if (!end) return r;
-      r->length = remaining;
-      r->lengthFloat = remainingFloat;
-      copy4(r->leftColour, current);
-      if (remaining > kPixel) copy4(r->rightColour, s->rightColour);
-      r->slopesValid = 0;
-      return end;
-    }
-    if (r->length > remaining) {
-      if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        compositeValue(r->leftColour, current);
-        if (remaining > kPixel) {
-          copy4(r->rightColour, n->leftColour);
-          compositeValue(r->rightColour, s->rightColour);
-          r->slopesValid = 0;
-        }
-        return n;
-      }
-    }
-    if (r->length >= remaining) {
-      compositeValue(r->leftColour, current);
-      if (remaining > kPixel) compositeValue(r->rightColour, s->rightColour);
-      r->slopesValid = 0;
-      return r->next;
-    }
-    compositeValue(r->leftColour, current);
-    remaining -= r->length;
-    remainingFloat -= r->lengthFloat;
-    float atRight[4];
-    if (longS) {
-      if (!s->slopesValid) computeSpanSlopes(s);
-      for (int c = 0; c < 4; ++c) atRight[c] = s->rightColour[c] + s->slopes[c] * remainingFloat;
-    } else {
-      copy4(atRight, s->leftColour);
-    }
-    if (r->length > kPixel) {
-      compositeValue(r->rightColour, atRight);
-      r->slopesValid = 0;
-    }
-    copy4(current, atRight);
-    r = r->next;
+    compositeColourBehind(v0, c0);
+    if (longInterval) compositeColourBehind(v1, c1);
   }
 }
 
@@ -448,7 +266,7 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord
         p0->length = length;
         p0->lengthFloat = static_cast<float>(length);
         for (int c = 0; c < 4; ++c) p0->leftColour[c] = v0[c] * carry;
-        if (length > kPixel) {
+        if (length > kPixelLength) {
           for (int c = 0; c < 4; ++c) p0->rightColour[c] = v1[c] * carry;
           p0->slopesValid = 0;
         }

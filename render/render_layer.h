@@ -26,8 +26,10 @@ enum SteppingClass : int32_t {
   kStepDisc = 4           // left edges of discs
 };
 
-// Edge codes: what the raster stage sets when it inserts an edge. 5-9 are the colour-carrying
-// variants of 0-4.
+// Edge codes: what the raster stage does with an edge when it inserts it (which polygon edges it
+// becomes) and when the walk crosses it (which polygons open or close). A is polygonA, B polygonB.
+// The colour variants, kEdgeColourOffset above a plain code, bound smooth polygons: the walk also
+// marks the colour cache of every polygon they are the left edge of stale.
 enum EdgeCode : int32_t {
   kEdgeALeft = 0,
   kEdgeARight = 1,
@@ -35,6 +37,11 @@ enum EdgeCode : int32_t {
   kEdgeARightBLeft = 3,
   kEdgeARightBRight = 4,
   kEdgeColourOffset = 5,
+  kEdgeALeftColour = kEdgeALeft + kEdgeColourOffset,
+  kEdgeARightColour = kEdgeARight + kEdgeColourOffset,
+  kEdgeALeftBLeftColour = kEdgeALeftBLeft + kEdgeColourOffset,
+  kEdgeARightBLeftColour = kEdgeARightBLeft + kEdgeColourOffset,
+  kEdgeARightBRightColour = kEdgeARightBRight + kEdgeColourOffset,
   kEdgeOutlineLeft = 10,   // toggles A as a left boundary
   kEdgeOutlineRight = 11,  // toggles A as a right boundary
   kEdgeSentinel = 12

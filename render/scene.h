@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "engine/alloc_tree.h"
-#include "engine/types.h"
+#include "base/alloc_tree.h"
+#include "base/types.h"
 
 namespace mb {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb::test {
 

@@ -7,30 +7,30 @@
 //   render_frames --edition 0 --key 1:B03 --key 200:B05 --ticks 260 --out frames/
 //   render_frames --scene star --ticks 40 --size 200x150 --out frames/   (--scene all: every scene)
 //   render_frames --list
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/platform.h"
+#include "base/text.h"
 #include "engine/audio_levels.h"
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
-#include "engine/visual_class.h"
+#include "host/engine_calls.h"
 #include "host/frame_buffer.h"
-#include "host/platform.h"
 #include "host/preference_store.h"
 #include "host/standin/standin_window.h"
 #include "render/arena.h"
 #include "render/renderer.h"
-#include "tests/render/test_scenes.h"
+#include "tools/png_file.h"
 #include "tools/scripted_spectrum.h"
+#include "tools/test_scenes.h"
 
 namespace {
 
@@ -55,28 +55,19 @@ void usage() {
 }
 
 bool writePng(const std::string& path, const mb::StandinWindow& window, int zoom) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(window.width * zoom), static_cast<png_uint_32>(window.height * zoom),
-               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(window.width) * zoom * 3);
-  for (int32_t y = 0; y < window.height; ++y) {
-    const uint8_t* from = window.rgb.data() + static_cast<size_t>(y) * window.width * 3;
-    for (int32_t x = 0; x < window.width * zoom; ++x) std::memcpy(&row[x * 3u], from + (x / zoom) * 3, 3);
-    for (int k = 0; k < zoom; ++k) png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
+  if (mb::writePngFile(path, window.width, window.height, window.rgb.data(), window.width * 3, zoom)) return true;
+  std::fprintf(stderr, "render_frames: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// Makes the output folder when it is missing; false, saying why, when that fails.
+bool makeOutputFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && std::filesystem::is_directory(folder, error)) return true;
+  std::fprintf(stderr, "render_frames: cannot use %s as the output folder: %s\n", folder.c_str(),
+               error ? error.message().c_str() : "not a folder");
+  return false;
 }
 
 std::string framePath(const Options& o, const char* stem, int tick) {
@@ -91,7 +82,7 @@ int runEdition(const Options& o) {
     return 2;
   }
   mb::setEditionIndex(o.edition);
-  mb::sizeElementPool();
+  mb::prepareEngine();
   mb::EngineSizes sizes = {};
   mb::engineCommand(nullptr, 0.0f, mb::kCommandSizes, &sizes);
   const uint32_t contextSize = static_cast<uint32_t>(sizes.contextSize);
@@ -134,10 +125,11 @@ int runEdition(const Options& o) {
 }
 
 int runScene(const Options& o, const mb::test::TestScene* scene) {
+  mb::connectHostServices();
   mb::initMathTables(1);
   std::vector<unsigned char> arena(mb::kRenderArenaSize);
   mb::initRenderer(arena.data(), arena.size());
-  mb::setViewport(static_cast<float>(100.0 / o.width), static_cast<float>(75.0 / o.height), o.width, o.height);
+  mb::setViewportForPicture(o.width, o.height);
   mb::StandinWindow window(o.width, o.height);
   if (!mb::createFrameBuffer(&window, mb::DrawRect{0, 0, o.width, o.height})) return 1;
   int status = 0;
@@ -206,6 +198,7 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
+  if (!makeOutputFolder(o.out)) return 1;
   if (o.scene.empty()) return runEdition(o);
   int32_t count = 0;
   const mb::test::TestScene* scenes = mb::test::testScenes(&count);

@@ -8,7 +8,9 @@ packages=(
   mingw-w64 g++-mingw-w64-i686 wine wine32 xvfb xauth
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fontconfig libfontconfig-dev fonts-dejavu-core fonts-vlgothic
-  libpng-dev libsndfile1-dev libfftw3-dev sox
+  # The outline-library generator's oblique font, and a Type 1 (cubic) font it must refuse.
+  fonts-dejavu-extra groff-base
+  libsndfile1-dev libfftw3-dev sox
 )
 
 missing=()

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/glyph_outline.h"
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 

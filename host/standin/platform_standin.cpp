@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform.h"
+#include "base/platform.h"
 #include "host/standin/standin_window.h"
 
 namespace mb {

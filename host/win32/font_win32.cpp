@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 

@@ -1,7 +1,7 @@
 // Windows side of the platform seam: the global heap, the tick count, the registry and GDI.
 #include <windows.h>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 namespace mb {
 

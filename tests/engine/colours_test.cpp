@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/math_tables.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
 
 namespace mb {
 namespace {

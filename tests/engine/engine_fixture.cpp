@@ -2,7 +2,8 @@
 
 #include <ostream>
 
-#include "engine/text.h"
+#include "base/text.h"
+#include "engine/host_services.h"
 #include "engine/visual_class.h"
 
 namespace mb::test {
@@ -87,10 +88,48 @@ void installRecordingClass(int32_t index, const RecordingOptions& options) {
 
 void failCreateAt(int32_t index) { gFailCreate = index; }
 
-void restoreRegistry() {
-  registerVisualClasses();
-  computeElementPoolTotals();
+namespace {
+
+struct RecordedFont {
+  std::string face;
+};
+int gLiveFonts = 0;
+bool gRefuseFonts = false;
+std::vector<std::string> gFaces;
+
+const HostServices kRecordingHost = {
+    [](AllocNode*, const char* face) -> SongFont* {
+      gFaces.push_back(face ? face : "");
+      if (gRefuseFonts) return nullptr;
+      ++gLiveFonts;
+      return reinterpret_cast<SongFont*>(new RecordedFont{face ? face : ""});
+    },
+    [](SongFont* font) {
+      --gLiveFonts;
+      delete reinterpret_cast<RecordedFont*>(font);
+    },
+    [](AllocNode*, const SongFont*, const char*) -> AllocNode* { return nullptr; },
+    [](uint8_t, uint8_t, uint8_t) {},
+    [](int32_t, const char*, int32_t) {},
+};
+
+}  // namespace
+
+RecordingHost::RecordingHost() {
+  gLiveFonts = 0;
+  gRefuseFonts = false;
+  gFaces.clear();
+  setHostServices(&kRecordingHost);
 }
+RecordingHost::~RecordingHost() { setHostServices(nullptr); }
+int RecordingHost::liveFonts() { return gLiveFonts; }
+const std::vector<std::string>& RecordingHost::faces() { return gFaces; }
+std::string RecordingHost::faceOf(const SongFont* font) {
+  return font ? reinterpret_cast<const RecordedFont*>(font)->face : std::string();
+}
+void RecordingHost::refuseFonts(bool refuse) { gRefuseFonts = refuse; }
+
+void restoreRegistry() { sizeElementPool(ClassTable{}); }
 
 EngineBlock::EngineBlock() {
   engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
@@ -108,7 +147,7 @@ void EngineTest::SetUp() {
   gCalls.clear();
   gFailCreate = -1;
   setEditionIndex(2);
-  registerVisualClasses();
+  restoreRegistry();
   installClasses();
 }
 

@@ -50,8 +50,23 @@ struct RecordingOptions {
 void installRecordingClass(int32_t index, const RecordingOptions& options = {});
 // The create of the class at this index returns false (-1: none).
 void failCreateAt(int32_t index);
-// The registry as this build has it, with fresh pool totals.
+// An empty registry with fresh pool totals: the engine tests install the classes they need.
 void restoreRegistry();
+
+// Host services that record the song fonts the engine asks for: each font is a counted handle
+// that remembers its face. Installed for the lifetime of the object.
+class RecordingHost {
+ public:
+  RecordingHost();
+  ~RecordingHost();
+  RecordingHost(const RecordingHost&) = delete;
+  RecordingHost& operator=(const RecordingHost&) = delete;
+
+  static int liveFonts();
+  static const std::vector<std::string>& faces();  // every face asked for, in order ("" for the default)
+  static std::string faceOf(const SongFont* font);
+  static void refuseFonts(bool refuse);  // no font can be made (as without a font device context)
+};
 
 // A zero-filled engine block sized by command 3, with the record behind the context.
 class EngineBlock {

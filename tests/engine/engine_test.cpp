@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 #include "engine/tick.h"
 #include "render/arena.h"
 #include "tests/engine/engine_fixture.h"
@@ -385,9 +385,6 @@ TEST_F(EngineContextTest, PoolTotalsSumTheRequestsOfEveryEditionAndRecomputeFrom
     EXPECT_EQ(static_cast<size_t>(sizes.contextSize),
               sizeof(EngineContext) + static_cast<size_t>(cases[e].count * cases[e].size) + kRenderArenaSize);
   }
-  sizeElementPool();
-  sizeElementPool();
-  EXPECT_EQ(poolTotals.poolElementCount, 0);  // no class of this build requests elements yet
 }
 
 // Elements hold a link word and are used in place as records: the pool's element size is at least
@@ -466,7 +463,7 @@ TEST_F(EngineContextTest, ModesAndVariantsOutsideTheClassRangeArriveAsZero) {
 }
 
 TEST_F(EngineContextTest, RegistryIgnoresIndicesOutsideTheTable) {
-  registerVisualClasses();
+  restoreRegistry();
   const std::vector<const VisualClass*> built(std::begin(classRegistry), std::end(classRegistry));
   const VisualClass stray{};
   registerVisualClass(-1, &stray);

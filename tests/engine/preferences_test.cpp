@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 
 namespace mb {

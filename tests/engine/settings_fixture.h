@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/engine.h"
 #include "engine/keys.h"
 #include "engine/layers.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 #include "engine/tick.h"
 #include "engine/visual_class.h"
 #include "tests/engine/engine_fixture.h"

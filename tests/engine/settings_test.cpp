@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/platform.h"
 #include "engine/context.h"
 #include "engine/engine.h"
-#include "engine/math_tables.h"
-#include "host/frame_buffer.h"
-#include "host/platform.h"
-#include "host/song_font.h"
 #include "tests/engine/settings_fixture.h"
 
 namespace mb::test {
@@ -411,49 +409,21 @@ TEST_F(ApplyTest, SelectionsOutsideTheirRangesQueueNothing) {
   }
 }
 
-// Fonts as counted handles on a font device context that a small frame buffer provides.
-int gLiveFonts = 0;
-std::vector<std::string> gFaces;
-const FontServices kCountedFonts = {
-    [](DrawContext, int32_t) { return -64; },
-    [](DrawContext, const char* face, int32_t) -> PlatformFont {
-      gFaces.push_back(face);
-      return reinterpret_cast<PlatformFont>(static_cast<intptr_t>(++gLiveFonts));
-    },
-    [](int32_t, uint8_t, const char*) -> PlatformFont { return nullptr; },
-    [](DrawContext, PlatformFont) -> PlatformFont { return nullptr; },
-    [](PlatformFont) { --gLiveFonts; },
-    [](DrawContext, uint32_t, GlyphMetrics*, uint32_t, void*, const GlyphTransform*) { return kGlyphOutlineError; },
-};
-
-// The counted fonts and a frame buffer for one test, given back at its end.
-struct CountedFontScope {
-  CountedFontScope() { setFontServices(&kCountedFonts); }
-  ~CountedFontScope() {
-    releaseFrameBuffer();
-    setFontServices(nullptr);
-  }
-};
-
 TEST_F(ApplyTest, TheSongFontIsRebuiltFromTheStoredFaceAndTheSongShownAgain) {
-  CountedFontScope fonts;
-  char window = 0;
-  ASSERT_TRUE(createFrameBuffer(&window, DrawRect{0, 0, 4, 4}));
-  gLiveFonts = 0;
-  gFaces.clear();
+  RecordingHost host;
   start(allPoliciesFixed);
   ASSERT_NE(ctx()->songFont, nullptr);
-  EXPECT_EQ(gLiveFonts, 1);  // the default face of the start, then the stored one in its place
-  ASSERT_EQ(gFaces.size(), 2u);
-  EXPECT_EQ(gFaces[1], getSongFontName(ctx()));
+  EXPECT_EQ(RecordingHost::liveFonts(), 1);  // the default face of the start, then the stored one in its place
+  ASSERT_EQ(RecordingHost::faces().size(), 2u);
+  EXPECT_EQ(RecordingHost::faces()[1], getSongFontName(ctx()));
   ticks(400);
   callLog().clear();
   setSongFontName(ctx(), "Other Face");
-  EXPECT_STREQ(ctx()->songFont->faceName, "Other Face");
-  EXPECT_EQ(gLiveFonts, 1);
+  EXPECT_EQ(RecordingHost::faceOf(ctx()->songFont), "Other Face");
+  EXPECT_EQ(RecordingHost::liveFonts(), 1);
   EXPECT_EQ(modesOf(kFirstSongInfoClass + 5), "0");
   engineFree(ctx());
-  EXPECT_EQ(gLiveFonts, 0);
+  EXPECT_EQ(RecordingHost::liveFonts(), 0);
 }
 
 }  // namespace

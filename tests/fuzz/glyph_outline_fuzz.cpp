@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "host/glyph_outline.h"
 #include "render/outline.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/profile_marks.h"
 #include "tests/host/host_fakes.h"
 #include "tests/test_support.h"
 

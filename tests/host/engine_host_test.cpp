@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "base/text.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
-#include "engine/text.h"
 #include "host/debug_overlay.h"
+#include "host/engine_calls.h"
 #include "host/frame_buffer.h"
 #include "host/song_font.h"
+#include "render/outline.h"
 #include "tests/host/host_fakes.h"
 #include "tests/test_support.h"
 
@@ -22,7 +24,7 @@ class EngineOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setEditionIndex(2);
-    sizeElementPool();
+    prepareEngine();
     EngineSizes sizes{};
     engineCommand(nullptr, 0.0f, kCommandSizes, &sizes);
     const size_t bytes = static_cast<size_t>(sizes.contextSize) + static_cast<size_t>(sizes.preferenceSize);
@@ -108,7 +110,7 @@ struct Block {
 };
 
 TEST(EngineSongFont, MadeOnTheFontContextAndReleasedByFree) {
-  sizeElementPool();
+  prepareEngine();
   test::CountingAllocator blocks;
   {
     Block block;  // before 'show' made the frame buffer: no font
@@ -122,6 +124,13 @@ TEST(EngineSongFont, MadeOnTheFontContextAndReleasedByFree) {
     ASSERT_TRUE(engineInit(block.context(), block.record, 0.5f, 1));
     ASSERT_NE(block.context()->songFont, nullptr);
     EXPECT_EQ(block.context()->songFont->faceNameLength, 15);  // the default face
+    // A new face makes the font again, and its outlines come from that face.
+    setSongFontName(block.context(), "VL Gothic");
+    ASSERT_NE(block.context()->songFont, nullptr);
+    EXPECT_STREQ(block.context()->songFont->faceName, "VL Gothic");
+    const OutlineGeometry* a = outlineOf(buildGlyphOutline(block.context()->allocRoot, block.context()->songFont, "A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->advance, 0.5f);
     engineFree(block.context());
     EXPECT_EQ(block.context()->songFont, nullptr);
     engineFree(block.context());

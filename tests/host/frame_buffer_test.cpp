@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "render/pixel_writers.h"
 #include "tests/host/host_fakes.h"
 
 namespace mb {
@@ -123,6 +124,26 @@ TEST_F(FrameBufferTest, EmptyRectangleMakesNoBitmap) {
   }
   EXPECT_EQ(platform.bitmapsMade, 0);
   EXPECT_TRUE(platform.presents.empty());
+}
+
+TEST(FrameTargetTest, BindFrameTargetPublishesTheTopRowAndANegativePitch) {
+  test::FakePlatform platform;
+  int windowToken = 0;
+  ASSERT_TRUE(createFrameBuffer(&windowToken, DrawRect{0, 0, 101, 50}));
+  ASSERT_TRUE(bindFrameTarget());
+  const FrameTarget& target = frameTarget();
+  const FrameSurface surface = currentFrameSurface();
+  EXPECT_EQ(target.topRow, surface.pixels + 49 * 312);
+  EXPECT_EQ(target.bytesPerPixel, 3);
+  EXPECT_EQ(target.pitch, -312);
+  EXPECT_EQ(target.gradient, &writeGradientSpan);
+  EXPECT_EQ(target.solid, &writeSolidSpan);
+  EXPECT_EQ(target.pixel, &writePixel);
+
+  // No bitmap, no target: the frame is skipped.
+  releaseFrameBuffer();
+  EXPECT_FALSE(bindFrameTarget());
+  EXPECT_EQ(frameTarget().topRow, nullptr);
 }
 
 }  // namespace

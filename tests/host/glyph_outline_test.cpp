@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "render/outline.h"
 #include "tests/host/native_glyph_builder.h"
 #include "tests/host/outline_text.h"
@@ -126,6 +126,14 @@ TEST_F(GlyphOutlineTest, HandMadeBuffersGiveTheirOutlinesOrNone) {
          NativeGlyphBuilder b = threePointSpline();
          auto bytes = b.contourSize(16 + 4 + 3 * 8 + 2).bytes();
          bytes.insert(bytes.end(), {1, 0});
+         return bytes;
+       },
+       true, "none"},
+      // The contour ends where the buffer ends; its record claims one point more than is left.
+      {"point count past a contour at the buffer's end",
+       [] {
+         auto bytes = threePointSpline().bytes();
+         bytes[16 + 2] = 4;
          return bytes;
        },
        true, "none"},

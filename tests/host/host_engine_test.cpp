@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/platform.h"
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/preferences.h"
-#include "engine/text.h"
 #include "host/message_handler.h"
-#include "host/platform.h"
 #include "host/plugin_entry.h"
 #include "host/preference_store.h"
 #include "host/registration.h"

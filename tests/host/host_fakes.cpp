@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "engine/audio_levels.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 
 namespace mb::test {
 

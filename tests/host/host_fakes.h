@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "engine/context.h"
 #include "host/engine_calls.h"
-#include "host/platform.h"
 
 namespace mb::test {
 

@@ -8,15 +8,16 @@
 #include <cmath>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/context.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
+#include "host/engine_calls.h"
 #include "host/frame_buffer.h"
 #include "host/message_handler.h"
 #include "host/time_source.h"
 #include "tests/host/host_fakes.h"
 #include "tests/test_support.h"
-#include "visuals/edition/cluster_burst_field.h"
+#include "visuals/edition/cluster_burst_field_internal.h"
 
 namespace mb {
 namespace {
@@ -33,7 +34,7 @@ class LongShowingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setEditionIndex(0);
-    sizeElementPool();
+    prepareEngine();
     registerVisualClass(kSettingsOsdClass, &kOverlayRecorder);
     computeElementPoolTotals();
     gOverlayModes.clear();
@@ -49,7 +50,7 @@ class LongShowingTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(visualPluginHandler(msg::kCleanup, nullptr, state_), 0);
-    sizeElementPool();
+    prepareEngine();
   }
   EngineContext* ctx() { return state_->engineContext; }
   double shownFor() const { return (platform_.tick - shownAt_) / 1000.0; }

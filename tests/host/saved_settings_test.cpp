@@ -8,10 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/preferences.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
+#include "host/engine_calls.h"
 #include "host/message_handler.h"
 #include "host/preference_store.h"
 #include "tests/host/host_fakes.h"
@@ -168,7 +169,7 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
   };
   const int32_t editionBefore = editionIndex();
   setEditionIndex(kEdition);
-  sizeElementPool();
+  prepareEngine();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::CountingAllocator memory;
@@ -219,7 +220,7 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
     EXPECT_EQ(memory.live(), 0);
   }
   setEditionIndex(editionBefore);
-  sizeElementPool();
+  prepareEngine();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
 #include "host/frame_buffer.h"
 #include "host/song_font.h"
 #include "render/outline.h"

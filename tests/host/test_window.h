@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/platform.h"
+#include "base/platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

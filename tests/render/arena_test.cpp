@@ -32,8 +32,8 @@ class ArenaTest : public ::testing::Test {
 };
 
 TEST(Viewport, Values640x480) {
-  // The engine's arguments: the divisions in double, rounded to single.
-  setViewport(static_cast<float>(100.0 / 640), static_cast<float>(75.0 / 480), 640, 480);
+  // The units of the picture: the divisions in double, rounded to single.
+  setViewportForPicture(640, 480);
   EXPECT_EQ(gViewport.xScale, 1638.4f);
   EXPECT_EQ(gViewport.outputWidthX, 163840.0f);
   EXPECT_EQ(gViewport.screenCentreX, 81920.0f);
@@ -57,7 +57,7 @@ TEST(Viewport, ScalesUseTheReciprocalsOfTheUnits) {
     EXPECT_EQ(gViewport.yScale, -1.0f / yUnit) << c.h;
     EXPECT_EQ(gViewport.rightBorderBits, std::bit_cast<int32_t>(c.w * 256.0f + 12582912.0f));
   }
-  setViewport(static_cast<float>(100.0 / 3), 75.0f, 3, 1);
+  setViewportForPicture(3, 1);
   EXPECT_NE(gViewport.xScale, 2.56f * 3);  // the forms really differ here
 }
 

@@ -1,18 +1,16 @@
 // The frame loop and the row writer: every pixel written once, coverage weights of partial pixels,
-// front-to-back compositing of layers, and the frame target's bitmap checks.
+// front-to-back compositing of layers, and frames skipped without a usable picture.
 #include "render/compose.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "host/frame_buffer.h"
-#include "host/platform.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/render/raster_fixture.h"
-#include "tests/render/test_scenes.h"
+#include "tools/test_scenes.h"
 
 namespace mb {
 namespace {
@@ -353,173 +351,80 @@ TEST_F(ComposeTest, AdditiveShapesAddTheirColourAndHideNothing) {
   }
 }
 
-// compositeBehind on a row span list, one case per relation of the row record to the layer's.
-class CompositeBehindTest : public test::RasterFixture {
- protected:
-  void SetUp() override {
-    RasterFixture::SetUp();
-    enterSpanPoolMode();
-  }
-  static SpanRecord* record(int32_t length, std::initializer_list<float> left, std::initializer_list<float> right,
-                            SpanRecord* next) {
-    SpanRecord* r = allocSpan();
-    r->next = next;
-    r->length = length;
-    r->lengthFloat = static_cast<float>(length);
-    std::copy(left.begin(), left.end(), r->leftColour);
-    if (right.size() == 4) std::copy(right.begin(), right.end(), r->rightColour);
-    r->slopesValid = 0;
-    return r;
-  }
-  static SpanRecord* endRecord() { return record(0, {0, 0, 0, 0}, {}, nullptr); }
-  static void expectColour(const float* actual, std::initializer_list<float> expected, const char* what) {
-    int i = 0;
-    for (float e : expected) EXPECT_EQ(actual[i++], e) << what << " [" << i - 1 << "]";
-  }
-};
-
-constexpr std::initializer_list<float> kU0 = {0.5f, 0.5f, 0.0f, 0.0f};
-constexpr std::initializer_list<float> kU1 = {0.25f, 0.0f, 0.5f, 0.0f};
-constexpr std::initializer_list<float> kV0 = {0.5f, 0.0f, 0.0f, 0.5f};
-constexpr std::initializer_list<float> kV1 = {0.0f, 0.0f, 1.0f, 0.0f};
-
-TEST_F(CompositeBehindTest, AtTheEndRecordTheRowTakesTheLayersRecord) {
-  SpanRecord* spare = endRecord();
-  SpanRecord* end = record(0, {0, 0, 0, 0}, {}, spare);
-  SpanRecord* s = record(600, kV0, kV1, nullptr);
-  SpanRecord* after = compositeBehind(end, s);
-  EXPECT_EQ(end->length, 600);
-  EXPECT_EQ(end->lengthFloat, 600.0f);
-  expectColour(end->leftColour, kV0, "left");
-  expectColour(end->rightColour, kV1, "right");
-  EXPECT_EQ(end->slopesValid, 0);
-  ASSERT_EQ(end->next, after);
-  EXPECT_EQ(after->length, 0);
-  EXPECT_EQ(after->next, spare);  // the spare stays behind the new end record
-}
-
-TEST_F(CompositeBehindTest, AShorterThenAnEqualRowRecordTakeTheLayersValuesAtTheirEnds) {
-  SpanRecord* end = endRecord();
-  SpanRecord* r2 = record(768, kU0, kU1, end);
-  SpanRecord* r1 = record(256, kU0, {}, r2);
-  SpanRecord* s = record(1024, kV0, kV1, nullptr);
-  EXPECT_EQ(compositeBehind(r1, s), end);
-  // Behind u: u.rgb += v.rgb x u.T, u.T x= v.T. The layer's value at 256 is 0.75 V0 + 0.25 V1.
-  expectColour(r1->leftColour, {0.25f, 0.5f, 0.0f, 0.25f}, "short record");
-  expectColour(r2->leftColour, {0.1875f, 0.5f, 0.125f, 0.1875f}, "long record, left");
-  expectColour(r2->rightColour, {0.0f, 0.0f, 0.75f, 0.0f}, "long record, right");
-  EXPECT_EQ(r2->slopesValid, 0);
-  EXPECT_EQ(r1->length + r2->length, 1024);
-}
-
-TEST_F(CompositeBehindTest, ALongerRowRecordIsSplitAtTheLayersEnd) {
-  SpanRecord* end = endRecord();
-  SpanRecord* r = record(1024, kU0, kU1, end);
-  SpanRecord* s = record(512, kV0, kV1, nullptr);
-  SpanRecord* n = compositeBehind(r, s);
-  ASSERT_EQ(r->next, n);
-  EXPECT_EQ(n->next, end);
-  EXPECT_EQ(r->length, 512);
-  EXPECT_EQ(n->length, 512);
-  EXPECT_EQ(n->lengthFloat, 512.0f);
-  expectColour(n->leftColour, {0.375f, 0.25f, 0.25f, 0.0f}, "rest, left: the row's value at the split");
-  expectColour(n->rightColour, kU1, "rest, right");
-  expectColour(r->leftColour, {0.25f, 0.5f, 0.0f, 0.25f}, "left");
-  expectColour(r->rightColour, {0.0f, 0.25f, 0.625f, 0.0f}, "right: the layer's right end behind the split value");
-
-  // A short layer record splits a short row record and keeps one colour.
-  SpanRecord* shortRow = record(200, kU0, {}, end);
-  SpanRecord* shortLayer = record(50, kV1, {}, nullptr);
-  SpanRecord* rest = compositeBehind(shortRow, shortLayer);
-  EXPECT_EQ(shortRow->length, 50);
-  EXPECT_EQ(rest->length, 150);
-  expectColour(rest->leftColour, kU0, "short rest");
-  expectColour(shortRow->leftColour, {0.0f, 0.5f, 0.5f, 0.0f}, "short");
-}
-
-// The frame target's size checks through a frame buffer made on a minimal platform of its own.
-struct MemoryPlatform {
+// composeFrame through an output of the test's own: a picture of `width` x `height` pixels, or
+// none.
+struct ScriptedOutput {
   static inline std::vector<uint8_t> pixels;
+  static inline int32_t width = 0;
+  static inline int32_t height = 0;
+  static inline bool usable = true;
   static inline int presents = 0;
-  static inline bool failBitmap = false;
-  static inline int token = 0;
-  static DrawContext createContext(WindowHandle) { return &token; }
-  static void deleteContext(DrawContext) {}
-  static BitmapHandle createBitmap(DrawContext, int32_t w, int32_t h, uint8_t** bits, BitmapHandle* previous) {
-    if (failBitmap) return nullptr;
-    pixels.assign(static_cast<size_t>(w) * 3 * h, kUntouched);
-    *bits = pixels.data();
-    *previous = nullptr;
-    return &pixels;
+  static bool bind(FrameTarget* target, int32_t* w, int32_t* h) {
+    if (!usable) return false;
+    pixels.resize(static_cast<size_t>(frameStride(width)) * height);
+    *target =
+        pixelFrameTarget(pixels.data() + static_cast<size_t>(height - 1) * frameStride(width), -frameStride(width));
+    *w = width;
+    *h = height;
+    return true;
   }
-  static void deleteBitmap(DrawContext, BitmapHandle, BitmapHandle) { pixels.clear(); }
-  static void present(WindowHandle, DrawContext, int32_t, int32_t, int32_t, int32_t) { ++presents; }
+  static void present() { ++presents; }
 };
 
 class ComposeFrameTest : public ComposeTest {
  protected:
   void SetUp() override {
     ComposeTest::SetUp();
-    services_ = nativePlatformServices();
-    services_.createMemoryContext = MemoryPlatform::createContext;
-    services_.deleteMemoryContext = MemoryPlatform::deleteContext;
-    services_.createBitmap = MemoryPlatform::createBitmap;
-    services_.deleteBitmap = MemoryPlatform::deleteBitmap;
-    services_.present = MemoryPlatform::present;
-    MemoryPlatform::presents = 0;
-    MemoryPlatform::failBitmap = false;
-    setPlatformServices(&services_);
+    ScriptedOutput::pixels.assign(static_cast<size_t>(frameStride(kWidth)) * kHeight, uint8_t{0x11});
+    ScriptedOutput::width = kWidth;
+    ScriptedOutput::height = kHeight;
+    ScriptedOutput::usable = true;
+    ScriptedOutput::presents = 0;
+    setFrameOutput(&output_);
   }
-  void TearDown() override {
-    releaseFrameBuffer();
-    setPlatformServices(nullptr);
-  }
+  void TearDown() override { setFrameOutput(nullptr); }
   static bool anyWritten() {
-    for (uint8_t b : MemoryPlatform::pixels)
-      if (b != 0) return true;
+    for (uint8_t b : ScriptedOutput::pixels)
+      if (b != 0x11) return true;
     return false;
   }
-  PlatformServices services_;
-  int window_ = 0;
+  const FrameOutput output_ = {ScriptedOutput::bind, ScriptedOutput::present};
 };
 
 TEST_F(ComposeFrameTest, WritesThePictureAndPresentsIt) {
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
   // No layer: nothing is written and the previous picture is presented again.
-  std::fill(MemoryPlatform::pixels.begin(), MemoryPlatform::pixels.end(), uint8_t{0x11});
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 1);
-  for (uint8_t b : MemoryPlatform::pixels) ASSERT_EQ(b, 0x11);
+  EXPECT_EQ(ScriptedOutput::presents, 1);
+  EXPECT_FALSE(anyWritten());
 
   rectangle(makeLayer(1.0f), 0.0f, 10.0f, 0, kHeight + 1, {0.0f, 0.0f, 0.0f, 0.0f});  // opaque black
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 2);
+  EXPECT_EQ(ScriptedOutput::presents, 2);
   const int32_t stride = frameStride(kWidth);
   for (int32_t row = 0; row < kHeight; ++row)
     for (int32_t i = 0; i < stride; ++i)
-      EXPECT_EQ(MemoryPlatform::pixels[static_cast<size_t>(row * stride + i)], i < 3 * kWidth ? 0 : 0x11) << row;
+      EXPECT_EQ(ScriptedOutput::pixels[static_cast<size_t>(row * stride + i)], i < 3 * kWidth ? 0 : 0x11) << row;
 }
 
 TEST_F(ComposeFrameTest, AFrameWithoutAUsableTargetIsSkipped) {
   rectangle(makeLayer(1.0f), 0.0f, 10.0f, 0, kHeight + 1, {0.0f, 1.0f, 1.0f, 1.0f});
-  // No frame buffer at all.
+  // No output at all.
+  setFrameOutput(nullptr);
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
-  // A frame buffer of another size than the viewport.
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth + 1, kHeight}));
+  setFrameOutput(&output_);
+  // A picture of another size than the viewport.
+  ScriptedOutput::width = kWidth + 1;
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
+  // No usable picture.
+  ScriptedOutput::width = kWidth;
+  ScriptedOutput::usable = false;
+  composeFrame();
+  EXPECT_EQ(ScriptedOutput::presents, 0);
   EXPECT_FALSE(anyWritten());
-  // A re-creation that failed leaves no bitmap to write through.
-  MemoryPlatform::failBitmap = true;
-  EXPECT_FALSE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
+  // Once the picture is usable, the frame is drawn.
+  ScriptedOutput::usable = true;
   composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 0);
-  // The next creation tries again, and the frame is drawn.
-  MemoryPlatform::failBitmap = false;
-  ASSERT_TRUE(createFrameBuffer(&window_, DrawRect{0, 0, kWidth, kHeight}));
-  composeFrame();
-  EXPECT_EQ(MemoryPlatform::presents, 1);
+  EXPECT_EQ(ScriptedOutput::presents, 1);
   EXPECT_TRUE(anyWritten());
 }
 
@@ -530,8 +435,7 @@ TEST_F(ComposeTest, EveryPixelOfEveryTestSceneIsWrittenOnce) {
   const test::TestScene* scenes = test::testScenes(&count);
   const struct { int32_t width, height; } kSizes[] = {{64, 64}, {101, 37}};
   for (const auto& size : kSizes) {
-    setViewport(static_cast<float>(100.0 / size.width), static_cast<float>(75.0 / size.height), size.width,
-                size.height);
+    setViewportForPicture(size.width, size.height);
     for (int32_t i = 0; i < count; ++i) {
       SCOPED_TRACE(testing::Message() << scenes[i].name << " at " << size.width << "x" << size.height);
       AllocNode* container = allocNodeCreate();
@@ -554,7 +458,7 @@ TEST_F(ComposeTest, AShortSpanPoolNeverWritesOutsideThePicture) {
   constexpr int32_t kW = 64, kH = 48;
   for (int32_t left : {0, 1, 2, 3, 5, 12, 40, 200}) {
     SCOPED_TRACE(left);
-    setViewport(100.0f / kW, 75.0f / kH, kW, kH);
+    setViewportForPicture(kW, kH);
     AllocNode* container = allocNodeCreate();
     ASSERT_TRUE(test::renderTestScene(*scene, container, 0));
     enterSpanPoolMode();

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
 #include "render/compose.h"
-#include "tests/render/test_scenes.h"
+#include "render/pixel_writers.h"
 #include "tests/test_support.h"
+#include "tools/test_scenes.h"
 
 namespace mb {
 namespace {
@@ -29,12 +30,13 @@ const Golden kGolden[] = {
     {"gradient", 64, 48, 2, 0xbef9461c671afd15ull}, {"outlines", 80, 60, 5, 0x02d68bc3316a2d02ull},
     {"box", 64, 48, 9, 0xda66a219e544d3b8ull},      {"additive", 64, 48, 3, 0x05c4200924dbcac1ull},
     {"filter", 101, 37, 1, 0xc1f208628db0d51eull},  {"particles", 160, 120, 3, 0xa8f26d8ca7d1d4deull},
+    {"glyphs", 240, 180, 3, 0x8376b2902f8fc0c5ull},
 };
 
 uint64_t renderGolden(const Golden& g) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(static_cast<float>(100.0 / g.width), static_cast<float>(75.0 / g.height), g.width, g.height);
+  setViewportForPicture(g.width, g.height);
   const int32_t stride = frameStride(g.width);
   std::vector<uint8_t> picture(static_cast<size_t>(stride) * g.height, 0);
   const FrameTarget target{picture.data() + static_cast<size_t>(g.height - 1) * stride,

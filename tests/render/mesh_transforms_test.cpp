@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/mesh_generators.h"
 #include "render/outline.h"
 #include "render/scene.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "tests/test_support.h"
 
 namespace mb {

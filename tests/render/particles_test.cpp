@@ -2,7 +2,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"
 #include "render/scene.h"

@@ -89,7 +89,7 @@ TEST_F(PolygonsTest, BoxSeenStraightOn) {
     const char* name;
     float projectionDistance, z;
     float depth;  // of the front face
-    int stepClass;
+    SteppingClass stepClass;
   };
   const Case cases[] = {
       {"orthographic", 0.0f, 0.0f, -9.0f, kStepX},                // depth z + 1 at the front (z = -10)
@@ -121,8 +121,8 @@ TEST_F(PolygonsTest, BoxSeenStraightOn) {
   }
 }
 
-// Turned, a box shows three faces: each in its own colour, shared edges with both faces (code 3,
-// the walk passing from face to face), the silhouette with one.
+// Turned, a box shows three faces: each in its own colour, shared edges with both faces
+// (kEdgeARightBLeft, the walk passing from face to face), the silhouette with one.
 TEST_F(PolygonsTest, TurnedBoxShowsThreeFaces) {
   node_->transformKind = kTransformRotateZYX;
   node_->angleY = 0x16000000u;  // about 31 degrees
@@ -162,7 +162,7 @@ TEST_F(PolygonsTest, MeshEdgeCodeTable) {
   enum Side { kAbsent, kFront, kBack };
   struct Case {
     Side first, second;
-    int32_t code;
+    EdgeCode code;
     bool aIsFirst;
     bool hasB;
   };
@@ -239,7 +239,7 @@ TEST_F(PolygonsTest, BackFacesOnlyWhenTwoSided) {
 TEST_F(PolygonsTest, SmoothAndLitMeshes) {
   draw(kShapeSmoothMesh, colouredBox(root_));
   for (RasterEdge* e : edges()) {
-    EXPECT_TRUE(e->code == kEdgeALeft + kEdgeColourOffset || e->code == kEdgeARight + kEdgeColourOffset);
+    EXPECT_TRUE(e->code == kEdgeALeftColour || e->code == kEdgeARightColour);
     EXPECT_EQ(e->stepLink, &layer()->pendingEdges[kStepXColour]);
     EXPECT_FLOAT_EQ(e->colour[1], 0.125f);  // the vertices' material 0
     EXPECT_EQ(e->dColour[1], 0.0f);

@@ -108,7 +108,7 @@ TEST_F(RasterEdgesTest, EdgeSteppingPerSampleStep) {
 // Each stepping class moves what it should, once per band, from the band after an edge's first.
 TEST_F(RasterEdgesTest, SteppingClasses) {
   struct Case {
-    int stepClass;
+    SteppingClass stepClass;
     bool depthMoves, colourMoves;
   };
   const Case cases[] = {
@@ -230,15 +230,23 @@ TEST_F(RasterEdgesTest, EmptyBandsLeaveTheSentinelAlone) {
 // The insertion column of the edge-code table: which polygon edges an inserted edge becomes.
 TEST_F(RasterEdgesTest, InsertionSetsPolygonEdgesByCode) {
   struct Case {
-    int32_t code;
+    EdgeCode code;
     bool aLeft, aRight, bLeft, bRight;
   };
   const Case cases[] = {
-      {0, true, false, false, false},   {1, false, true, false, false},   {2, true, false, true, false},
-      {3, false, true, true, false},    {4, false, true, false, true},    {5, true, false, false, false},
-      {6, false, true, false, false},   {7, true, false, true, false},    {8, false, true, true, false},
-      {9, false, true, false, true},    {10, false, false, false, false}, {11, false, false, false, false},
-      {12, false, false, false, false},
+      {kEdgeALeft, true, false, false, false},
+      {kEdgeARight, false, true, false, false},
+      {kEdgeALeftBLeft, true, false, true, false},
+      {kEdgeARightBLeft, false, true, true, false},
+      {kEdgeARightBRight, false, true, false, true},
+      {kEdgeALeftColour, true, false, false, false},
+      {kEdgeARightColour, false, true, false, false},
+      {kEdgeALeftBLeftColour, true, false, true, false},
+      {kEdgeARightBLeftColour, false, true, true, false},
+      {kEdgeARightBRightColour, false, true, false, true},
+      {kEdgeOutlineLeft, false, false, false, false},
+      {kEdgeOutlineRight, false, false, false, false},
+      {kEdgeSentinel, false, false, false, false},
   };
   for (const Case& c : cases) {
     beginRenderFrame();

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/raster.h"
+#include "render/span_list.h"
 
 namespace mb::test {
 
@@ -22,7 +23,7 @@ class RasterFixture : public ::testing::Test {
     initMathTables(0);
     arena_.assign(kRenderArenaSize, 0xA5);  // never zero: every field must be written
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+    setViewportForPicture(kWidth, kHeight);
     beginRenderFrame();
   }
 
@@ -54,8 +55,9 @@ class RasterFixture : public ::testing::Test {
 
   // An edge present on the bands [firstRow, endRow), starting at x (1/256 pixel) with its own
   // start event and, below the last band, its own end event.
-  static RasterEdge* edge(RenderLayer* layer, int32_t code, RasterPolygon* a, RasterPolygon* b, int32_t firstRow,
-                          int32_t endRow, float x, float dx = 0.0f, int stepClass = kStepX, float depth = 0.0f) {
+  static RasterEdge* edge(RenderLayer* layer, EdgeCode code, RasterPolygon* a, RasterPolygon* b, int32_t firstRow,
+                          int32_t endRow, float x, float dx = 0.0f, SteppingClass stepClass = kStepX,
+                          float depth = 0.0f) {
     auto* e = allocRenderRecord<RasterEdge>();
     e->xNext = e->xPrevious = e->endNext = nullptr;
     e->code = code;
@@ -93,9 +95,7 @@ class RasterFixture : public ::testing::Test {
   static SpanRecord* emptyRow() {
     SpanRecord* head = allocSpan();
     head->next = nullptr;
-    head->length = 0;
-    head->lengthFloat = 0.0f;
-    head->slopesValid = 0;
+    makeEndRecord(head);
     return head;
   }
 

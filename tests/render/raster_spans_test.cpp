@@ -61,29 +61,30 @@ struct NamedPolygons {
 // One row per row of the walk-code table: the lists before ("depth|hidden", front first) and after.
 TEST_F(RasterSpansTest, WalkCodeTable) {
   struct Case {
-    std::vector<int32_t> codes;
+    std::vector<EdgeCode> codes;
     const char* before;
     const char* after;
   };
   const Case cases[] = {
-      {{0, 5, 10}, "|", "A|"},           // A closed: into the depth list
-      {{0, 5, 10}, "A|", "|"},           // A open: closed
-      {{1, 6, 11}, "|", "|A"},           // A closed: into the hidden list
-      {{1, 6, 11}, "|A", "|"},           // A open: closed
-      {{2, 7}, "|", "AB|"},              // both closed: one chain, A first
-      {{2, 7}, "B|", "A|"},              // A closed, B open
-      {{2, 7}, "A|", "|B"},              // A open, B closed
-      {{3, 8}, "XAY|", "XBY|"},          // A open, B closed: B takes A's place
-      {{3, 8}, "|", "B|A"},              // both closed
-      {{3, 8}, "B|", "|A"},              // A closed, B open
-      {{4, 9}, "|", "|AB"},              // both closed: one chain into the hidden list
-      {{4, 9}, "|A", "|B"},              // A open, B closed
-      {{4, 9}, "|B", "|A"},              // A closed, B open
-      {{2, 3, 4, 7, 8, 9}, "A|B", "|"},  // both open: both closed
-      {{12}, "A|B", "A|B"},              // the sentinel: nothing
+      {{kEdgeALeft, kEdgeALeftColour, kEdgeOutlineLeft}, "|", "A|"},         // A closed: into the depth list
+      {{kEdgeALeft, kEdgeALeftColour, kEdgeOutlineLeft}, "A|", "|"},         // A open: closed
+      {{kEdgeARight, kEdgeARightColour, kEdgeOutlineRight}, "|", "|A"},      // A closed: into the hidden list
+      {{kEdgeARight, kEdgeARightColour, kEdgeOutlineRight}, "|A", "|"},      // A open: closed
+      {{kEdgeALeftBLeft, kEdgeALeftBLeftColour}, "|", "AB|"},                // both closed: one chain, A first
+      {{kEdgeALeftBLeft, kEdgeALeftBLeftColour}, "B|", "A|"},                // A closed, B open
+      {{kEdgeALeftBLeft, kEdgeALeftBLeftColour}, "A|", "|B"},                // A open, B closed
+      {{kEdgeARightBLeft, kEdgeARightBLeftColour}, "XAY|", "XBY|"},          // A open, B closed: B takes A's place
+      {{kEdgeARightBLeft, kEdgeARightBLeftColour}, "|", "B|A"},              // both closed
+      {{kEdgeARightBLeft, kEdgeARightBLeftColour}, "B|", "|A"},              // A closed, B open
+      {{kEdgeARightBRight, kEdgeARightBRightColour}, "|", "|AB"},            // both closed: one hidden chain
+      {{kEdgeARightBRight, kEdgeARightBRightColour}, "|A", "|B"},            // A open, B closed
+      {{kEdgeARightBRight, kEdgeARightBRightColour}, "|B", "|A"},            // A closed, B open
+      {{kEdgeALeftBLeft, kEdgeARightBLeft, kEdgeARightBRight}, "A|B", "|"},  // both open: both closed
+      {{kEdgeALeftBLeftColour, kEdgeARightBLeftColour, kEdgeARightBRightColour}, "A|B", "|"},
+      {{kEdgeSentinel}, "A|B", "A|B"},  // the sentinel: nothing
   };
   for (const Case& c : cases) {
-    for (int32_t code : c.codes) {
+    for (EdgeCode code : c.codes) {
       beginRenderFrame();
       NamedPolygons polygons;
       for (char name : std::string("ABXY")) polygons.byName[name] = polygon(0.0f, 0.0f, 0.0f, 0.0f);
@@ -98,11 +99,11 @@ TEST_F(RasterSpansTest, WalkCodeTable) {
       polygons.place(lists, c.before);
       applyWalkCode(lists, e);
       EXPECT_EQ(polygons.describe(lists), c.after) << "code " << code << " from " << c.before;
-      const bool aStale = code == 5 || code == 7;
-      const bool bStale = code == 7 || code == 8;
+      const bool aStale = code == kEdgeALeftColour || code == kEdgeALeftBLeftColour;
+      const bool bStale = code == kEdgeALeftBLeftColour || code == kEdgeARightBLeftColour;
       EXPECT_EQ(polygons['A']->colourCacheX, aStale ? kColourCacheStale : 77) << "code " << code;
       EXPECT_EQ(polygons['B']->colourCacheX, bStale ? kColourCacheStale : 77) << "code " << code;
-      if (code == 10) {
+      if (code == kEdgeOutlineLeft) {
         EXPECT_EQ(polygons['A']->rightEdge, e);
       }
     }
@@ -173,8 +174,8 @@ TEST_F(RasterSpansTest, OpaqueFrontHidesAndSkipsWhatIsBehind) {
     RasterPolygon* front = polygon(c.frontT, 0.5f, 0.0f, 0.0f);
     RasterPolygon* smooth = polygon(0.0f, 0.0f, 0.0f, 0.0f);
     smooth->colourCacheX = kColourCacheStale;
-    RasterEdge* sl = edge(layer, kEdgeALeft + kEdgeColourOffset, smooth, nullptr, 0, 1, 0.0f);
-    RasterEdge* sr = edge(layer, kEdgeARight + kEdgeColourOffset, smooth, nullptr, 0, 1, 2560.0f);
+    RasterEdge* sl = edge(layer, kEdgeALeftColour, smooth, nullptr, 0, 1, 0.0f);
+    RasterEdge* sr = edge(layer, kEdgeARightColour, smooth, nullptr, 0, 1, 2560.0f);
     sl->colour[2] = 0.0f;
     sr->colour[2] = 1.0f;
     smooth->leftEdge = sl;
@@ -238,7 +239,7 @@ class OutlineRowTest : public RasterSpansTest {
       x += got[i].length;
     }
   }
-  RasterEdge* outlineEdge(RenderLayer* layer, int32_t code, RasterPolygon* p, float pixel, float depth = 1.0f) {
+  RasterEdge* outlineEdge(RenderLayer* layer, EdgeCode code, RasterPolygon* p, float pixel, float depth = 1.0f) {
     return edge(layer, code, p, nullptr, 0, 1, pixel * 256.0f, 0.0f, kStepX, depth);
   }
 };
@@ -256,7 +257,8 @@ TEST_F(OutlineRowTest, OverlappingContoursOfOneOutline) {
   expectRow({{512, 1, 0, 0}, {512, 0, 1, 0.5f}, {512, 1, 0, 0}, {512, 1, 0, 0}, {512, 1, 0, 0}});
 }
 
-// An outer contour (clockwise: 10 on the left, 11 on the right) around a hole (the reverse).
+// An outer contour (clockwise: kEdgeOutlineLeft on the left, kEdgeOutlineRight on the right)
+// around a hole (the reverse).
 TEST_F(OutlineRowTest, OutlineWithAHole) {
   RenderLayer* layer = makeLayer(1.0f);
   RasterPolygon* a = polygon(0.0f, 1.0f, 0.0f, 0.0f);
@@ -317,8 +319,8 @@ TEST_F(RasterSpansTest, SmoothPolygonFromLeftOfThePicture) {
   RenderLayer* layer = makeLayer(1.0f);
   RasterPolygon* s = polygon(0.0f, 0.0f, 0.0f, 0.0f);
   s->colourCacheX = kColourCacheStale;
-  RasterEdge* l = edge(layer, kEdgeALeft + kEdgeColourOffset, s, nullptr, 0, 1, -512.0f);
-  RasterEdge* r = edge(layer, kEdgeARight + kEdgeColourOffset, s, nullptr, 0, 1, 2048.0f);
+  RasterEdge* l = edge(layer, kEdgeALeftColour, s, nullptr, 0, 1, -512.0f);
+  RasterEdge* r = edge(layer, kEdgeARightColour, s, nullptr, 0, 1, 2048.0f);
   l->colour[1] = 0.0f;
   r->colour[1] = 1.0f;
   startRaster();
@@ -336,8 +338,8 @@ TEST_F(RasterSpansTest, BandsOfOneRowSplitRecords) {
   RenderLayer* layer = makeLayer(0.5f);
   RasterPolygon* ramp = polygon(0.0f, 0.0f, 0.0f, 0.0f);
   ramp->colourCacheX = kColourCacheStale;
-  RasterEdge* l = edge(layer, kEdgeALeft + kEdgeColourOffset, ramp, nullptr, 0, 1, 0.0f);
-  RasterEdge* r = edge(layer, kEdgeARight + kEdgeColourOffset, ramp, nullptr, 0, 1, 2560.0f);
+  RasterEdge* l = edge(layer, kEdgeALeftColour, ramp, nullptr, 0, 1, 0.0f);
+  RasterEdge* r = edge(layer, kEdgeARightColour, ramp, nullptr, 0, 1, 2560.0f);
   r->colour[1] = 1.0f;  // red from 0 at the left border to 1 at the right
   (void)l;
   RasterPolygon* bar = polygon(0.0f, 0.0f, 1.0f, 0.0f);

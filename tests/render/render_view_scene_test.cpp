@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
@@ -21,7 +21,7 @@ class RenderedSceneTest : public ::testing::Test {
     setShapeEmitters(nullptr);
     buffer.assign(kRenderArenaSize + 2 * kGuard, kPattern);
     initRenderer(buffer.data() + kGuard, kRenderArenaSize);
-    setViewport(static_cast<float>(100.0 / 640), static_cast<float>(75.0 / 480), 640, 480);
+    setViewportForPicture(640, 480);
     beginRenderFrame();
     container = allocNodeCreate();
     light = newMaterial(container, 0.0f, 1.0f, 0.5f, 0.25f);
@@ -64,7 +64,7 @@ class RenderedSceneTest : public ::testing::Test {
     return v;
   }
   // The edges that start at row, by code.
-  static RasterEdge* startingEdge(const RenderLayer* layer, int32_t row, int32_t code) {
+  static RasterEdge* startingEdge(const RenderLayer* layer, int32_t row, EdgeCode code) {
     for (BandEvent* e = layer->bandEvents[row]; e; e = e->next)
       for (RasterEdge* edge = e->startEdges; edge; edge = edge->xNext)
         if (edge->code == code) return edge;
@@ -139,8 +139,8 @@ TEST_F(RenderedSceneTest, ASmoothMeshIsLitPerVertexNormal) {
   renderView(litView(meshNode(triangle(normals), kShapeSmoothMesh)));
   const RenderLayer* layer = gRenderArena.layerList;
   ASSERT_NE(layer, nullptr);
-  RasterEdge* left = startingEdge(layer, 208, kEdgeALeft + kEdgeColourOffset);
-  RasterEdge* right = startingEdge(layer, 208, kEdgeARight + kEdgeColourOffset);
+  RasterEdge* left = startingEdge(layer, 208, kEdgeALeftColour);
+  RasterEdge* right = startingEdge(layer, 208, kEdgeARightColour);
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
   auto lit = [](float intensity) {

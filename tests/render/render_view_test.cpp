@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
@@ -83,9 +83,7 @@ class RenderViewTest : public ::testing::Test {
     setShapeEmitters(nullptr);
     allocNodeFree(container);
   }
-  static void viewport(int32_t w, int32_t h) {
-    setViewport(static_cast<float>(100.0 / w), static_cast<float>(75.0 / h), w, h);
-  }
+  static void viewport(int32_t w, int32_t h) { setViewportForPicture(w, h); }
   SceneView* view(float projection = 0.0f) {
     SceneView* v = newSceneView(container);
     v->projectionDistance = projection;

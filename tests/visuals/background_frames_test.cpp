@@ -9,14 +9,21 @@
 
 #include "engine/colours.h"
 #include "render/compose.h"
+#include "render/pixel_writers.h"
 #include "tests/test_support.h"
 #include "tests/visuals/background_fixture.h"
 #include "visuals/common/band_background.h"
+#include "visuals/common/band_background_internal.h"
 #include "visuals/common/flat_background.h"
+#include "visuals/common/flat_background_internal.h"
 #include "visuals/common/gradient_background.h"
+#include "visuals/common/gradient_background_internal.h"
 #include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/common/rotating_grid_background_internal.h"
 
 namespace mb::test {
 namespace {
@@ -44,19 +51,20 @@ class BackgroundFrameTest : public BackgroundTest {
     for (int32_t c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], bgr[c], tolerance) << "channel " << c;
   }
   // The pixels of one frame of the instance at this level, after a prepareFrame.
-  const std::vector<uint8_t>& frameOf(Instance& instance, float level) {
+  const std::vector<uint8_t>& frameOf(ClassInstance& instance, float level) {
     instance.prepareFrame();
     frames.beginFrame();
     instance.draw(level);
-    return frames.compose();
+    EXPECT_TRUE(frames.compose());
+    return frames.bytes();
   }
 
-  FrameRenderer frames{kWidth, kHeight};
+  TestPicture frames{kWidth, kHeight};
 };
 
 TEST_F(BackgroundFrameTest, FlatBackgroundFillsThePictureWithShade0AtTheLayerLevel) {
   ASSERT_NE(shadeBytes(0), shadeBytes(2));  // the scheme tells the shades apart
-  Instance flat(flatBackgroundClass(), ctx());
+  ClassInstance flat(flatBackgroundClass(), ctx());
   ASSERT_TRUE(flat.created());
   for (const float level : {1.0f, 0.5f}) {
     SCOPED_TRACE(level);
@@ -78,7 +86,7 @@ TEST_F(BackgroundFrameTest, BandAndGradientRunBetweenShade0And2) {
   const Case cases[] = {{"band", bandBackgroundClass(), 0, 2, 0}, {"gradient", gradientBackgroundClass(), 2, -1, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.visualClass, ctx());
+    ClassInstance instance(k.visualClass, ctx());
     ASSERT_TRUE(instance.created());
     frameOf(instance, 1.0f);
     // A row is one colour; the rows next to an edge lie within a row's step of the edge colour.
@@ -112,22 +120,23 @@ TEST_F(BackgroundFrameTest, GoldenFramesOfTheSixBackgroundsAndACrossFade) {
   reseed(5);
   runColourSchemeSelection(ctx()->colourAnimators, kSilver);
   for (int32_t i = 0; i < kColourFadeTicks; ++i) stepColourAnimators(ctx()->colourAnimators);
-  std::vector<std::unique_ptr<Instance>> instances;
+  std::vector<std::unique_ptr<ClassInstance>> instances;
   for (const VisualClass* c : classes) {
-    instances.push_back(std::make_unique<Instance>(c, ctx()));
+    instances.push_back(std::make_unique<ClassInstance>(c, ctx()));
     ASSERT_TRUE(instances.back()->created());
     instances.back()->step(100);
     const std::vector<uint8_t>& pixels = frameOf(*instances.back(), 1.0f);
     hashes.push_back(fnv1a(pixels.data(), pixels.size()));
   }
-  Instance& diamonds = *instances[3];
-  Instance& rings = *instances[5];
+  ClassInstance& diamonds = *instances[3];
+  ClassInstance& rings = *instances[5];
   diamonds.prepareFrame();
   rings.prepareFrame();
   frames.beginFrame();
   diamonds.draw(0.5f);
   rings.draw(0.5f);
-  const std::vector<uint8_t>& pixels = frames.compose();
+  ASSERT_TRUE(frames.compose());
+  const std::vector<uint8_t>& pixels = frames.bytes();
   hashes.push_back(fnv1a(pixels.data(), pixels.size()));
   for (size_t i = 0; i < hashes.size(); ++i) EXPECT_EQ(hashes[i], golden[i]) << "frame " << i;
 }

@@ -5,13 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
 #include "engine/settings.h"
-#include "engine/text.h"
 #include "tests/visuals/background_fixture.h"
+#include "visuals/class_table.h"
 #include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 
 namespace mb::test {
 namespace {
@@ -20,7 +23,7 @@ namespace {
 class RunningEngine {
  public:
   explicit RunningEngine(int32_t background) {
-    registerVisualClasses();
+    sizeElementPool(editionClassTable(editionIndex()));
     registerVisualClass(kEditionVisualClass, nullptr);  // the backgrounds without the edition visual
     computeElementPoolTotals();
     engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
@@ -38,7 +41,7 @@ class RunningEngine {
   }
   ~RunningEngine() {
     if (live_) engineFree(context());
-    registerVisualClasses();
+    sizeElementPool(editionClassTable(editionIndex()));
     computeElementPoolTotals();
   }
   bool live() const { return live_; }

@@ -5,15 +5,21 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/math_tables.h"
+#include "base/math_tables.h"
 #include "tests/test_support.h"
 #include "tests/visuals/background_fixture.h"
 #include "visuals/common/band_background.h"
+#include "visuals/common/band_background_internal.h"
 #include "visuals/common/flat_background.h"
+#include "visuals/common/flat_background_internal.h"
 #include "visuals/common/gradient_background.h"
+#include "visuals/common/gradient_background_internal.h"
 #include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/common/rotating_grid_background_internal.h"
 
 namespace mb::test {
 namespace {
@@ -34,11 +40,11 @@ const OrbitClass kOrbitClasses[] = {
     {"rings", orbitingRingsBackgroundClass, kRingOrbitCount, {-87.5f, 105.0f, -125.0f, 150.0f}, true},
 };
 
-Orbit* orbitsOf(Instance& instance, const OrbitClass& k) {
+Orbit* orbitsOf(ClassInstance& instance, const OrbitClass& k) {
   return k.count == kDiamondOrbitCount ? instance.as<OrbitingDiamondsBackground>()->orbits
                                        : instance.as<OrbitingRingsBackground>()->orbits;
 }
-SceneNode* const* groupsOf(Instance& instance, const OrbitClass& k) {
+SceneNode* const* groupsOf(ClassInstance& instance, const OrbitClass& k) {
   return k.count == kDiamondOrbitCount ? instance.as<OrbitingDiamondsBackground>()->groups
                                        : instance.as<OrbitingRingsBackground>()->groups;
 }
@@ -60,7 +66,7 @@ TEST_F(BackgroundTest, OrbitsAreDrawnPerOrbitAsCentreYXAngleSpeed) {
       o.speed = turnsToAngleWrapped(randomRange(-0.00005f, 0.0001f));
     }
     reseed(31);
-    Instance instance(k.getter(), ctx());
+    ClassInstance instance(k.getter(), ctx());
     ASSERT_TRUE(instance.created());
     const Orbit* orbits = orbitsOf(instance, k);
     for (int32_t i = 0; i < k.count; ++i) {
@@ -90,7 +96,7 @@ TEST_F(BackgroundTest, OrbitCentresStayInTheirRangesAtCreateAndAtSetMode) {
     SCOPED_TRACE(k.name);
     for (int32_t seed = 0; seed < 40; ++seed) {
       reseed(seed);
-      Instance instance(k.getter(), ctx());
+      ClassInstance instance(k.getter(), ctx());
       ASSERT_TRUE(instance.created());
       Orbit* orbits = orbitsOf(instance, k);
       for (int32_t i = 0; i < k.count; ++i) expectIn(orbits[i], created[c]);
@@ -105,7 +111,7 @@ TEST_F(BackgroundTest, OrbitCentresStayInTheirRangesAtCreateAndAtSetMode) {
 TEST_F(BackgroundTest, SetModeRedrawsEveryOrbitInTheCreateOrder) {
   for (const OrbitClass& k : kOrbitClasses) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.getter(), ctx());
+    ClassInstance instance(k.getter(), ctx());
     ASSERT_TRUE(instance.created());
     const MathTables saved = gMathTables;
     std::vector<Orbit> expected(k.count);
@@ -133,7 +139,7 @@ TEST_F(BackgroundTest, SetModeRedrawsEveryOrbitInTheCreateOrder) {
 TEST_F(BackgroundTest, OrbitsTurnByTheirSpeedAndPlaceTheirGroupsOnTheCircle) {
   for (const OrbitClass& k : kOrbitClasses) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.getter(), ctx());
+    ClassInstance instance(k.getter(), ctx());
     ASSERT_TRUE(instance.created());
     Orbit* orbits = orbitsOf(instance, k);
     SceneNode* const* groups = groupsOf(instance, k);
@@ -169,7 +175,7 @@ TEST_F(BackgroundTest, OrbitsTurnByTheirSpeedAndPlaceTheirGroupsOnTheCircle) {
 }
 
 TEST_F(BackgroundTest, RotatingGridTurnsOnceInAbout3579Ticks) {
-  Instance instance(rotatingGridBackgroundClass(), ctx());
+  ClassInstance instance(rotatingGridBackgroundClass(), ctx());
   ASSERT_TRUE(instance.created());
   RotatingGridBackground* b = instance.as<RotatingGridBackground>();
   instance.step();
@@ -202,7 +208,7 @@ TEST_F(BackgroundTest, StillBackgroundsChangeNothingOnStepPrepareOrSetMode) {
                          [](void* instance) { return static_cast<RotatingGridBackground*>(instance)->grid; }}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.visualClass, ctx());
+    ClassInstance instance(k.visualClass, ctx());
     ASSERT_TRUE(instance.created());
     const size_t bytes = static_cast<size_t>(k.visualClass->instanceSize);
     const std::vector<unsigned char> record(static_cast<unsigned char*>(instance.data()),
@@ -246,7 +252,7 @@ TEST_F(BackgroundTest, DrawRendersEveryViewWithTheLayerFadeBackdropFirst) {
   RecordingRenderer renderer;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.visualClass, ctx());
+    ClassInstance instance(k.visualClass, ctx());
     ASSERT_TRUE(instance.created());
     instance.prepareFrame();
     renderer.beginFrame();
@@ -264,37 +270,10 @@ TEST_F(BackgroundTest, DrawRendersEveryViewWithTheLayerFadeBackdropFirst) {
   }
 }
 
-// Create fails cleanly at every allocation it makes: false, nothing left allocated, no container.
-TEST_F(BackgroundTest, CreateReleasesEverythingWhenAnAllocationFails) {
-  const VisualClass* classes[] = {flatBackgroundClass(),         bandBackgroundClass(),
-                                  gradientBackgroundClass(),     orbitingDiamondsBackgroundClass(),
-                                  rotatingGridBackgroundClass(), orbitingRingsBackgroundClass()};
-  for (const VisualClass* c : classes) {
-    int32_t needed = 0;
-    {
-      CountingAllocator counter;
-      Instance instance(c, ctx());
-      ASSERT_TRUE(instance.created());
-      needed = counter.allocations();
-      instance.destroy();
-      EXPECT_EQ(counter.live(), 0);
-    }
-    ASSERT_GT(needed, 0);
-    for (int32_t failAt = 1; failAt <= needed; ++failAt) {
-      SCOPED_TRACE(failAt);
-      CountingAllocator counter(failAt);
-      Instance instance(c, ctx());
-      EXPECT_FALSE(instance.created());
-      EXPECT_EQ(instance.as<FlatBackground>()->container, nullptr);  // every record starts with these two
-      EXPECT_EQ(counter.live(), 0);
-    }
-  }
-}
-
 TEST_F(BackgroundTest, DestroyingTwiceFreesTheContainerOnce) {
   CountingAllocator counter;
   const VisualClass* c = orbitingRingsBackgroundClass();
-  Instance instance(c, ctx());
+  ClassInstance instance(c, ctx());
   ASSERT_TRUE(instance.created());
   EXPECT_GT(counter.live(), 0);
   c->destroy(instance.data());

@@ -4,16 +4,24 @@
 #include <cmath>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
 #include "render/scene.h"
 #include "tests/visuals/background_fixture.h"
+#include "visuals/class_table.h"
 #include "visuals/common/band_background.h"
+#include "visuals/common/band_background_internal.h"
 #include "visuals/common/flat_background.h"
+#include "visuals/common/flat_background_internal.h"
 #include "visuals/common/gradient_background.h"
+#include "visuals/common/gradient_background_internal.h"
 #include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/common/rotating_grid_background_internal.h"
 
 namespace mb::test {
 namespace {
@@ -62,46 +70,8 @@ void expectBackdrop(const EngineContext& context, const SceneView* view) {
   EXPECT_EQ(animatorOf(context, node->shape->materials->entry(0)), (AnimatorRef{0, 0, 0}));
 }
 
-TEST_F(BackgroundTest, RegistryHoldsTheSixBackgroundsAtIndices0To5) {
-  struct Case {
-    const VisualClass* (*getter)();
-    int32_t instanceSize;
-  };
-  const Case cases[kBackgroundCount] = {
-      {flatBackgroundClass, sizeof(FlatBackground)},
-      {bandBackgroundClass, sizeof(BandBackground)},
-      {gradientBackgroundClass, sizeof(GradientBackground)},
-      {orbitingDiamondsBackgroundClass, sizeof(OrbitingDiamondsBackground)},
-      {rotatingGridBackgroundClass, sizeof(RotatingGridBackground)},
-      {orbitingRingsBackgroundClass, sizeof(OrbitingRingsBackground)},
-  };
-  registerVisualClasses();
-  for (int32_t i = 0; i < kBackgroundCount; ++i) {
-    SCOPED_TRACE(i);
-    const VisualClass* c = cases[i].getter();
-    EXPECT_EQ(classRegistry[kFirstBackgroundClass + i], c);
-    EXPECT_EQ(c->requestCount, 0);
-    EXPECT_EQ(c->requests, nullptr);
-    EXPECT_EQ(c->instanceSize, cases[i].instanceSize);
-    EXPECT_EQ(c->createArgument, 0);
-    EXPECT_EQ(c->maxDrawVariant, 0);
-    EXPECT_EQ(c->maxMode, 0);
-    for (const void* op : {reinterpret_cast<const void*>(c->create), reinterpret_cast<const void*>(c->destroy),
-                           reinterpret_cast<const void*>(c->unused), reinterpret_cast<const void*>(c->step),
-                           reinterpret_cast<const void*>(c->prepareFrame), reinterpret_cast<const void*>(c->draw),
-                           reinterpret_cast<const void*>(c->setMode)})
-      EXPECT_NE(op, nullptr);
-  }
-  // Backgrounds take nothing from the element pool: the totals over the backgrounds alone.
-  for (int32_t i = kBackgroundCount; i < kClassCount; ++i) registerVisualClass(i, nullptr);
-  computeElementPoolTotals();
-  EXPECT_EQ(poolTotals.poolElementCount, 0);
-  registerVisualClasses();
-  computeElementPoolTotals();
-}
-
 TEST_F(BackgroundTest, FlatBackgroundIsOneFlatRectangleOfShade0) {
-  Instance flat(flatBackgroundClass(), ctx());
+  ClassInstance flat(flatBackgroundClass(), ctx());
   ASSERT_TRUE(flat.created());
   const FlatBackground* b = flat.as<FlatBackground>();
   EXPECT_EQ(b->context, ctx());
@@ -131,7 +101,7 @@ TEST_F(BackgroundTest, BandAndGradientColourTheirVerticesByHeight) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Instance instance(k.visualClass, ctx());
+    ClassInstance instance(k.visualClass, ctx());
     ASSERT_TRUE(instance.created());
     const BandBackground* b = instance.as<BandBackground>();  // the three rectangle records share a layout
     expectPlainView(b->view);
@@ -156,7 +126,7 @@ TEST_F(BackgroundTest, BandAndGradientColourTheirVerticesByHeight) {
 }
 
 TEST_F(BackgroundTest, OrbitingDiamondsShareOneTurnedDiamondInTenGroups) {
-  Instance instance(orbitingDiamondsBackgroundClass(), ctx());
+  ClassInstance instance(orbitingDiamondsBackgroundClass(), ctx());
   ASSERT_TRUE(instance.created());
   const OrbitingDiamondsBackground* b = instance.as<OrbitingDiamondsBackground>();
   expectBackdrop(*ctx(), b->backdropView);
@@ -210,7 +180,7 @@ TEST_F(BackgroundTest, RotatingGridHasSixteenRandomMaterialsDrawnInOrder) {
   const float afterDraws = randomDraw();
 
   reseed(99);
-  Instance instance(rotatingGridBackgroundClass(), ctx());
+  ClassInstance instance(rotatingGridBackgroundClass(), ctx());
   ASSERT_TRUE(instance.created());
   EXPECT_EQ(randomDraw(), afterDraws);  // create draws nothing else
   const RotatingGridBackground* b = instance.as<RotatingGridBackground>();
@@ -238,7 +208,7 @@ TEST_F(BackgroundTest, RotatingGridHasSixteenRandomMaterialsDrawnInOrder) {
 }
 
 TEST_F(BackgroundTest, OrbitingRingsShareOneEllipticDoubleRingInFiveTurningGroups) {
-  Instance instance(orbitingRingsBackgroundClass(), ctx());
+  ClassInstance instance(orbitingRingsBackgroundClass(), ctx());
   ASSERT_TRUE(instance.created());
   const OrbitingRingsBackground* b = instance.as<OrbitingRingsBackground>();
   expectBackdrop(*ctx(), b->backdropView);

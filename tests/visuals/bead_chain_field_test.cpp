@@ -8,15 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/bead_chain_field_internal.h"
 
 namespace mb {
 namespace {
@@ -51,14 +52,14 @@ class BeadChainFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kBeadEmitters);
     block_ = test::zeroedBlock(sizeof(BeadChainField));
-    ASSERT_TRUE(beadChainFieldCreate(block_.data(), context_.get(), nullptr, 0));
+    ASSERT_TRUE(beadChainFieldCreate(field(), context_.get(), nullptr, 0));
     gObserved = field();
   }
   void TearDown() override {
-    beadChainFieldDestroy(block_.data());
+    beadChainFieldDestroy(field());
     setShapeEmitters(nullptr);
     gBeadEmissions.clear();
     gObserved = nullptr;
@@ -298,67 +299,10 @@ TEST_F(BeadChainFieldTest, SetModeChangesNothing) {
   setLevels(0.4f);
   step(3);
   const std::vector<std::max_align_t> before = block_;
-  for (int32_t mode : {0, 1, -1, 7}) beadChainFieldSetMode(field(), mode);
-  beadChainFieldPrepareFrame(field());
-  beadChainFieldUnused(field());
+  ClassEntry entry{beadChainFieldClass(), field(), nullptr, 1};
+  for (int32_t mode : {0, 1, -1, 7}) classSetMode(&entry, mode);
+  classPrepareFrame(&entry);
   EXPECT_EQ(std::memcmp(before.data(), block_.data(), sizeof(BeadChainField)), 0);
-}
-
-TEST(BeadChainFieldClassTest, RegisteredAtIndexSixInEditionTwo) {
-  const VisualClass* c = beadChainFieldClass();
-  EXPECT_EQ(c->requestCount, 0);
-  EXPECT_EQ(c->requests, nullptr);
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(BeadChainField)));
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 0);
-  test::expectRegisteredOnlyInEdition(c, 2, 3);
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated.
-TEST(BeadChainFieldClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  const test::CreateAttempt create = [&] {
-    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(BeadChainField));
-    auto* b = static_cast<BeadChainField*>(static_cast<void*>(block.data()));
-    const bool ok = beadChainFieldCreate(b, context.get(), nullptr, 0);
-    if (ok) beadChainFieldDestroy(b);
-    EXPECT_EQ(b->container, nullptr);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 576, {1, 2, 3, 10, 40});
-}
-
-// The field at each viewpoint, rasterised and written by the real renderer after two seconds at
-// fixed levels, hashed. The i686 build must compute the same pictures.
-TEST(BeadChainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(3);
-  auto context = test::contextWithSettledColours(1);
-  context->levels.entries[kBeadChainEvenLevel] = 0.7f;
-  context->levels.entries[kBeadChainOddLevel] = 0.45f;
-  test::HashedFrame frame;
-  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(BeadChainField));
-  void* field = block.data();
-  ASSERT_TRUE(beadChainFieldCreate(field, context.get(), nullptr, 0));
-  for (int i = 0; i < 80; ++i) beadChainFieldStep(field);
-
-  const uint64_t expected[4] = {0x77372559721b32b5ull, 0x5fabba3e2ad829d0ull, 0x2d8c355531817f63ull,
-                                0x4f121ea3ccbe2dbeull};
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    beginRenderFrame();
-    beadChainFieldDraw(field, variant, 1.0f, 1.0f);
-    int32_t layers = 0;
-    for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
-    EXPECT_EQ(layers, variant + 1);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    EXPECT_LT(lit, test::HashedFrame::kPixels / 4) << "viewpoint " << variant;  // beads on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  beadChainFieldDestroy(field);
 }
 
 }  // namespace

@@ -9,16 +9,18 @@
 #include <set>
 #include <vector>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/ring_clock.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/cluster_burst_field_internal.h"
 
 namespace mb {
 namespace {
@@ -58,31 +60,6 @@ float nowAfter(int32_t ticks) {
 }
 
 // A pool of elements of the class's size with its quota.
-class ElementPoolFixture {
- public:
-  explicit ElementPoolFixture(int32_t count) : count_(count) {
-    const size_t size = static_cast<size_t>(clusterBurstElementSize());
-    storage_.resize(static_cast<size_t>(count) * size / sizeof(std::max_align_t) + 1);
-    buildFreeList(&head_, storage_.data(), size, count);
-    quota_ = ElementQuota{count, &head_};
-  }
-  ElementQuota* quota() { return &quota_; }
-  // Elements on the free list; -1 when one appears twice (an element given back twice).
-  int32_t freeElements() const {
-    std::set<void*> seen;
-    for (void* e = head_; e; e = elementLink(e)) {
-      if (!seen.insert(e).second || static_cast<int32_t>(seen.size()) > count_) return -1;
-    }
-    return static_cast<int32_t>(seen.size());
-  }
-
- private:
-  int32_t count_;
-  std::vector<std::max_align_t> storage_;
-  void* head_ = nullptr;
-  ElementQuota quota_{};
-};
-
 // A cluster burst field in a zero-filled block on a zero context with the basic colours, seeded
 // tables, chosen audio levels and a full quota; renderView records instead of rasterising.
 class ClusterBurstFieldTest : public ::testing::Test {
@@ -92,14 +69,14 @@ class ClusterBurstFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
     block_ = test::zeroedBlock(sizeof(ClusterBurstField));
-    ASSERT_TRUE(clusterBurstFieldCreate(block_.data(), context_.get(), pool_.quota(), 0));
+    ASSERT_TRUE(clusterBurstFieldCreate(field(), context_.get(), pool_.quota(), 0));
     gObserved = field();
   }
   void TearDown() override {
-    clusterBurstFieldDestroy(block_.data());
+    clusterBurstFieldDestroy(field());
     EXPECT_EQ(pool_.quota()->remaining, kClusterBurstElementCount);
     EXPECT_EQ(pool_.freeElements(), kClusterBurstElementCount);
     setShapeEmitters(nullptr);
@@ -130,7 +107,7 @@ class ClusterBurstFieldTest : public ::testing::Test {
   ElementQuota* quota() { return pool_.quota(); }
 
   std::unique_ptr<EngineContext> context_ = std::make_unique<EngineContext>();
-  ElementPoolFixture pool_{kClusterBurstElementCount};
+  test::TestElementPool pool_{clusterBurstElementSize(), kClusterBurstElementCount};
   std::vector<unsigned char> arena_;
   std::vector<std::max_align_t> block_;
 };
@@ -589,7 +566,7 @@ TEST_F(ClusterBurstFieldTest, DestroyGivesBackEveryLiveObject) {
 }
 
 TEST(ReleaseNodeTreeTest, GivesBackEveryNodeOfTheTreeOnce) {
-  ElementPoolFixture pool(8);
+  test::TestElementPool pool(clusterBurstElementSize(), 8);
   ElementQuota* quota = pool.quota();
   std::vector<SceneNode*> nodes;
   for (int32_t i = 0; i < 5; ++i) {
@@ -653,11 +630,30 @@ TEST_F(ClusterBurstFieldTest, SetModeMakesEveryEmitterPending) {
   struct Case {
     int32_t mode, row;
   };
+  // Through the engine's call, which holds the mode to the class's range.
+  ClassEntry entry{clusterBurstFieldClass(), field(), nullptr, 1};
   for (const Case& k : {Case{0, 0}, Case{5, 5}, Case{8, 8}, Case{-1, 0}, Case{9, 0}}) {
     for (BurstEmitter& e : field()->ring.emitters) e.pending = 0;
-    clusterBurstFieldSetMode(field(), k.mode);
+    classSetMode(&entry, k.mode);
     EXPECT_EQ(field()->ring.currentRow, clusterBurstSpecRow(k.row)) << k.mode;
     for (const BurstEmitter& e : field()->ring.emitters) EXPECT_EQ(e.pending, 1);
+  }
+}
+
+// A pending effect is adopted at a tick whose local time is below 89.8 (in double precision: the
+// float 89.8 lies above it), not at the float 89.8.
+TEST_F(ClusterBurstFieldTest, AdoptionHappensJustBelow89Point8) {
+  clusterBurstFieldSetMode(field(), 5);
+  BurstEmitter& e = field()->ring.emitters[3];
+  for (const auto& [t, adopts] : {std::pair{std::nextafter(89.8f, 0.0f), true}, std::pair{89.8f, false},
+                                  std::pair{std::nextafter(89.8f, 100.0f), false}}) {
+    SCOPED_TRACE(t);
+    e.pending = 1;
+    e.row = nullptr;
+    ASSERT_TRUE(test::setNextLocalTime(&field()->ring, &e, t));
+    step();
+    EXPECT_EQ(e.row, adopts ? clusterBurstSpecRow(5) : nullptr);
+    EXPECT_EQ(e.pending, adopts ? 0 : 1);
   }
 }
 
@@ -686,7 +682,7 @@ TEST_F(ClusterBurstFieldTest, ViewpointsTurnTheStageAndMoveTheCamera) {
     SCOPED_TRACE(k.variant);
     beginRenderFrame();
     gEmissions.clear();
-    clusterBurstFieldDraw(field(), k.variant, 1.0f, 0.75f);
+    test::engineDraw(clusterBurstFieldClass(), field(), k.variant, 0.75f);
     ASSERT_FALSE(gEmissions.empty());
     const Emission& first = gEmissions.front();
     bool pointsDrawn = false;
@@ -704,73 +700,6 @@ TEST_F(ClusterBurstFieldTest, ViewpointsTurnTheStageAndMoveTheCamera) {
     }
     EXPECT_TRUE(pointsDrawn);
   }
-}
-
-TEST(ClusterBurstFieldClassTest, RegisteredAtIndexSixInEditionZero) {
-  const VisualClass* c = clusterBurstFieldClass();
-  ASSERT_EQ(c->requestCount, 1);
-  EXPECT_EQ(c->requests[0].elementCount, 4000);
-  EXPECT_EQ(c->requests[0].elementSize, static_cast<int32_t>(std::max(sizeof(ClusterParticle), sizeof(SceneNode))));
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(ClusterBurstField)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 8);
-  test::expectRegisteredOnlyInEdition(c, 0, 2);
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated.
-TEST(ClusterBurstFieldClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  ElementPoolFixture pool(16);
-  const test::CreateAttempt create = [&] {
-    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(ClusterBurstField));
-    auto* f = static_cast<ClusterBurstField*>(static_cast<void*>(block.data()));
-    const bool ok = clusterBurstFieldCreate(f, context.get(), pool.quota(), 0);
-    if (ok) clusterBurstFieldDestroy(f);
-    EXPECT_EQ(f->container, nullptr);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 36, {1, 2, 3, 10, 40});
-  EXPECT_EQ(pool.quota()->remaining, 16);
-}
-
-// The field at each viewpoint with stars and halos in flight, rasterised and written by the real
-// renderer after four seconds at fixed levels, hashed. The i686 build must compute the same
-// pictures.
-TEST(ClusterBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(3);
-  auto context = test::contextWithSettledColours(1);
-  context->levels.entries[kClusterBurstEvenLevel] = 0.7f;
-  context->levels.entries[kClusterBurstOddLevel] = 0.45f;
-  context->levels.entries[50] = 0.6f;
-  context->levels.entries[60] = 0.5f;
-  test::HashedFrame frame;
-  ElementPoolFixture pool(kClusterBurstElementCount);
-  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(ClusterBurstField));
-  void* field = block.data();
-  ASSERT_TRUE(clusterBurstFieldCreate(field, context.get(), pool.quota(), 0));
-  clusterBurstFieldSetMode(field, 8);
-  for (int i = 0; i < 100; ++i) clusterBurstFieldStep(field);
-  clusterBurstFieldSetMode(field, 7);
-  for (int i = 0; i < 60; ++i) clusterBurstFieldStep(field);
-  clusterBurstFieldPrepareFrame(field);
-
-  const uint64_t expected[4] = {0x82d2f420786cb511ull, 0xa5857d00057014ccull, 0xc9e224254c5594b3ull,
-                                0x441bd464526c3b3full};
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    beginRenderFrame();
-    clusterBurstFieldDraw(field, variant, 1.0f, 1.0f);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 50) << "viewpoint " << variant;
-    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // sparks on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  clusterBurstFieldDestroy(field);
-  EXPECT_EQ(pool.quota()->remaining, kClusterBurstElementCount);
 }
 
 }  // namespace

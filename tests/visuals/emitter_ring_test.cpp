@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
 #include "render/scene.h"
 
 namespace mb {

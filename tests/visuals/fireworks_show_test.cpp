@@ -9,16 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/fireworks_show_internal.h"
 
 namespace mb {
 namespace {
@@ -49,22 +50,6 @@ EmitResult recordShape(const ShapeContext& c) {
 const ShapeEmitters kRecordingEmitters = {recordShape, recordShape, recordShape};
 
 // Elements in a pool of their own, as many as the class asks for.
-struct TestPool {
-  explicit TestPool(int32_t count = kFireworksElementCount)
-      : storage(static_cast<size_t>(count) * kFireworksElementSize / sizeof(std::max_align_t) + 1) {
-    buildFreeList(&head, storage.data(), kFireworksElementSize, count);
-    quota = ElementQuota{count, &head};
-  }
-  int32_t freeElements() const {
-    int32_t n = 0;
-    for (void* e = head; e; e = elementLink(e)) ++n;
-    return n;
-  }
-  std::vector<std::max_align_t> storage;
-  void* head = nullptr;
-  ElementQuota quota{};
-};
-
 std::vector<FireworkParticle*> listOf(FireworkParticle* head) {
   std::vector<FireworkParticle*> out;
   for (FireworkParticle* p = head; p; p = static_cast<FireworkParticle*>(p->next)) out.push_back(p);
@@ -83,15 +68,15 @@ class FireworksShowTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
     block_ = test::zeroedBlock(sizeof(FireworksShow));
-    ASSERT_TRUE(fireworksShowCreate(block_.data(), context_.get(), &pool_.quota, 0));
+    ASSERT_TRUE(fireworksShowCreate(show(), context_.get(), pool_.quota(), 0));
     gObserved = show();
   }
   void TearDown() override {
-    fireworksShowDestroy(block_.data());
-    EXPECT_EQ(pool_.quota.remaining, kFireworksElementCount);
+    fireworksShowDestroy(show());
+    EXPECT_EQ(pool_.quota()->remaining, kFireworksElementCount);
     EXPECT_EQ(pool_.freeElements(), kFireworksElementCount);
     setShapeEmitters(nullptr);
     gEmissions.clear();
@@ -120,12 +105,12 @@ class FireworksShowTest : public ::testing::Test {
       linkBurstObject(&show()->ring, p);
       p = next;
     }
-    destroyBurstObjects(&show()->ring, &pool_.quota,
+    destroyBurstObjects(&show()->ring, pool_.quota(),
                         [](BurstObject* r) { return static_cast<FireworkParticle*>(r)->node; });
   }
 
   std::unique_ptr<EngineContext> context_ = std::make_unique<EngineContext>();
-  TestPool pool_;
+  test::TestElementPool pool_{kFireworksElementSize, kFireworksElementCount};
   std::vector<unsigned char> arena_;
   std::vector<std::max_align_t> block_;
 };
@@ -252,18 +237,6 @@ TEST(ComputeTrailTimeTest, LaterWhenFadingAndRandomOnlyWithExtra) {
   EXPECT_LT(v, 2.0f);
 }
 
-TEST(FireworksShowClassTest, DescriptorAndRegistration) {
-  const VisualClass* c = fireworksShowClass();
-  ASSERT_EQ(c->requestCount, 1);
-  EXPECT_EQ(c->requests[0].elementCount, 16000);
-  EXPECT_EQ(c->requests[0].elementSize, static_cast<int32_t>(std::max(sizeof(FireworkParticle), sizeof(SceneNode))));
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(FireworksShow)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 7);
-  test::expectRegisteredOnlyInEdition(c, 3, 2);
-}
-
 TEST_F(FireworksShowTest, CreateBuildsTheViewShapesAndLaunchers) {
   FireworksShow* f = show();
   EXPECT_EQ(f->view->roots, f->root);
@@ -333,7 +306,7 @@ TEST_F(FireworksShowTest, BurstCountsAndElementsPerParticle) {
     FireworkParticle* list;
     const auto made = spawn({c.kind, c.count, kBurstSphere, 1000.0f, 0.0f}, c.energy, &list);
     EXPECT_EQ(static_cast<int32_t>(made.size()), c.particles);
-    EXPECT_EQ(pool_.quota.remaining, kFireworksElementCount - c.particles * c.elementsEach);
+    EXPECT_EQ(pool_.quota()->remaining, kFireworksElementCount - c.particles * c.elementsEach);
     if (c.particles == 0) {
       EXPECT_EQ(gMathTables.randomCursor, cursor);  // nothing spawned, nothing drawn
     }
@@ -425,6 +398,42 @@ TEST_F(FireworksShowTest, VelocitiesByBurstMode) {
   }
 }
 
+// A ring burst: particle k flies at t = k/n turns plus up to 0.03 around the ring, the ring turned
+// about x by the burst's first random angle and then about y by its second. Undoing the two
+// turns gives back (sin t, cos t, 0).
+TEST_F(FireworksShowTest, RingBurstsSpaceTheirParticlesAroundATurnedRing) {
+  const MathTables before = gMathTables;
+  FireworkParticle* list;
+  const auto made = spawn({57, 24, kBurstRing, 2000.0f, 0.0f}, 0.5f, &list);
+  const MathTables after = gMathTables;
+  gMathTables = before;
+  float sinA, cosA, sinB, cosB;
+  sinCos(randomAngle(), &sinA, &cosA);
+  sinCos(randomAngle(), &sinB, &cosB);
+  gMathTables = after;
+  const int32_t n = static_cast<int32_t>(made.size());
+  ASSERT_EQ(n, 19);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = n - 1 - i;  // the list holds the newest first
+    SCOPED_TRACE(k);
+    float vx, vy, vz;
+    particleVelocity(made[i]->node, &vx, &vy, &vz);
+    const float length = length3(vx, vy, vz);
+    // About y back, then about x back.
+    const float x = (vx * cosB - vz * sinB) / length;
+    const float zy = (vz * cosB + vx * sinB) / length;
+    const float y = (vy / length) * cosA + zy * sinA;
+    const float z = zy * cosA - (vy / length) * sinA;
+    EXPECT_NEAR(z, 0.0f, 1e-4f);
+    double turns = std::atan2(x, y) / (2.0 * 3.14159265358979323846);
+    if (turns < 0.0) turns += 1.0;
+    const double offset = turns - static_cast<double>(k) / n;
+    EXPECT_GE(offset, -1e-4) << turns;
+    EXPECT_LT(offset, 0.03 + 1e-4) << turns;
+  }
+  release(list);
+}
+
 // A still burst starts at age 0, stands still and scales the head of its child list.
 TEST_F(FireworksShowTest, StillBurstScalesItsFlare) {
   FireworkParticle* list;
@@ -460,18 +469,18 @@ TEST(FireworksShowPoolTest, ExhaustedQuotaEndsTheBurstAndLosesNoElement) {
   initMathTables(3);
   auto context = std::make_unique<EngineContext>();
   runColourSchemeSelection(context->colourAnimators, 0);
-  TestPool pool(kFireworksElementCount);
-  pool.quota.remaining = 10;  // two particles of four elements, then two left over
+  test::TestElementPool pool(kFireworksElementSize, kFireworksElementCount);
+  pool.quota()->remaining = 10;  // two particles of four elements, then two left over
   std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
   auto* f = static_cast<FireworksShow*>(static_cast<void*>(block.data()));
-  ASSERT_TRUE(fireworksShowCreate(f, context.get(), &pool.quota, 0));
+  ASSERT_TRUE(fireworksShowCreate(f, context.get(), pool.quota(), 0));
   FireworkParticle* list = nullptr;
   spawnBurst(f, &list, {57, 24, kBurstRing, 2000.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 1.0f);
   EXPECT_EQ(listOf(list).size(), 2u);
-  EXPECT_EQ(pool.quota.remaining, 2);
+  EXPECT_EQ(pool.quota()->remaining, 2);
   spawnBurst(f, &list, {99, 5, kBurstSphere, 50.0f, 0.0f}, 0.0f, 0.0f, 0.0f, 1.0f);  // two elements each
   EXPECT_EQ(listOf(list).size(), 3u);
-  EXPECT_EQ(pool.quota.remaining, 0);
+  EXPECT_EQ(pool.quota()->remaining, 0);
   int32_t nodes = 0;
   for (SceneNode* n = f->particleGroup->firstChild; n; n = n->next) ++nodes;
   EXPECT_EQ(nodes, 3);
@@ -481,7 +490,7 @@ TEST(FireworksShowPoolTest, ExhaustedQuotaEndsTheBurstAndLosesNoElement) {
     p = next;
   }
   fireworksShowDestroy(f);
-  EXPECT_EQ(pool.quota.remaining, 10);
+  EXPECT_EQ(pool.quota()->remaining, 10);
   EXPECT_EQ(pool.freeElements(), kFireworksElementCount);
 }
 
@@ -514,7 +523,7 @@ TEST_F(FireworksShowTest, StepMovesAgesAndSlowsParticles) {
   step();
   EXPECT_TRUE(live().empty());
   EXPECT_EQ(show()->particleGroup->firstChild, nullptr);
-  EXPECT_EQ(pool_.quota.remaining, kFireworksElementCount);
+  EXPECT_EQ(pool_.quota()->remaining, kFireworksElementCount);
 }
 
 // Trails fire while the particle is visible and its trail time has come; the trail particles
@@ -559,7 +568,7 @@ TEST_F(FireworksShowTest, TrailsFireWhenDueAndStartInvisible) {
       EXPECT_EQ(all[3]->kind, &fireworkKinds()[110]);
     }
     // Drop the trail particles again.
-    for (size_t i = 0; i + 1 < all.size(); ++i) removeBurstObject(&pool_.quota, all[i], all[i]->node);
+    for (size_t i = 0; i + 1 < all.size(); ++i) removeBurstObject(pool_.quota(), all[i], all[i]->node);
   }
 }
 
@@ -588,7 +597,7 @@ TEST_F(FireworksShowTest, PrepareFrameEasesOpacityAndScale) {
 
 TEST_F(FireworksShowTest, SetModeMakesEveryLauncherPending) {
   for (int32_t mode : {0, 5, 7, 8, -1}) {
-    fireworksShowSetMode(show(), mode);
+    test::engineSetMode(fireworksShowClass(), show(), mode);
     const int32_t row = mode < 0 || mode > 7 ? 0 : mode;
     EXPECT_EQ(show()->ring.currentRow, launchPlan()[row]) << mode;
     for (const BurstEmitter& e : show()->ring.emitters) EXPECT_EQ(e.pending, 1);
@@ -620,7 +629,7 @@ TEST_F(FireworksShowTest, SilenceBlocksEveryLaunch) {
   step(4000);  // a full ring cycle
   EXPECT_EQ(show()->lastLaunch, 0.025f);
   EXPECT_TRUE(live().empty());
-  EXPECT_EQ(pool_.quota.remaining, kFireworksElementCount);
+  EXPECT_EQ(pool_.quota()->remaining, kFireworksElementCount);
 }
 
 // At full energy a launcher fires at most every minInterval and any two launches are at least
@@ -716,7 +725,7 @@ TEST_F(FireworksShowTest, ViewpointsSetCameraProjectionAndTilt) {
     SCOPED_TRACE(c.variant);
     beginRenderFrame();
     gEmissions.clear();
-    fireworksShowDraw(show(), c.variant, 1.0f, 0.5f);
+    test::engineDraw(fireworksShowClass(), show(), c.variant, 0.5f);
     ASSERT_FALSE(gEmissions.empty());
     EXPECT_EQ(show()->view->fade, 0.5f);
     EXPECT_EQ(show()->view->sampleStep, 1.0f);
@@ -729,57 +738,6 @@ TEST_F(FireworksShowTest, ViewpointsSetCameraProjectionAndTilt) {
       EXPECT_EQ(e.groupY, turnsToAngleWrapped(c.groupY));
     }
   }
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated.
-TEST(FireworksShowClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  TestPool pool;
-  const test::CreateAttempt create = [&] {
-    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
-    auto* f = static_cast<FireworksShow*>(static_cast<void*>(block.data()));
-    const bool ok = fireworksShowCreate(f, context.get(), &pool.quota, 0);
-    if (ok) fireworksShowDestroy(f);
-    EXPECT_EQ(f->container, nullptr);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 0);
-  EXPECT_EQ(pool.quota.remaining, kFireworksElementCount);
-}
-
-// The show at each viewpoint after six seconds of loud music, rasterised and written by the real
-// renderer, hashed. The i686 build must compute the same pictures.
-TEST(FireworksShowFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(3);
-  auto context = test::contextWithSettledColours(1);
-  context->levels.entries[kFireworksEvenLevel] = 0.8f;
-  context->levels.entries[kFireworksOddLevel] = 0.55f;
-  TestPool pool;
-  test::HashedFrame frame;
-  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FireworksShow));
-  void* show = block.data();
-  ASSERT_TRUE(fireworksShowCreate(show, context.get(), &pool.quota, 0));
-  fireworksShowSetMode(show, 4);
-  for (int i = 0; i < 240; ++i) fireworksShowStep(show);
-  fireworksShowPrepareFrame(show);
-  EXPECT_LT(pool.quota.remaining, kFireworksElementCount);
-
-  const uint64_t expected[4] = {0x49fd2d1f76c939c8ull, 0x3e09a5f9be552707ull, 0x04e0f88362d424caull,
-                                0xe440f169e13f4100ull};
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    beginRenderFrame();
-    fireworksShowDraw(show, variant, 1.0f, 1.0f);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // sparks on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  fireworksShowDestroy(show);
-  EXPECT_EQ(pool.quota.remaining, kFireworksElementCount);
 }
 
 }  // namespace

@@ -10,18 +10,21 @@
 #include <set>
 #include <vector>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/class_table.h"
 #include "visuals/edition/emitter_ring.h"
+#include "visuals/edition/fountain_field_internal.h"
 
 namespace mb {
 namespace {
@@ -90,19 +93,19 @@ class FountainFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
     storage_.resize(kPoolCount * sizeof(SceneNode) / sizeof(std::max_align_t) + 1);
     buildFreeList(&context_->poolHead, storage_.data(), sizeof(SceneNode), kPoolCount);
     quotas_[0] = ElementQuota{kFountainParticleElements, &context_->poolHead};
     quotas_[1] = ElementQuota{kFountainSparkElements, &context_->poolHead};
     block_ = test::zeroedBlock(sizeof(FountainField));
-    ASSERT_TRUE(fountainFieldCreate(block_.data(), context_.get(), quotas_, 0));
+    ASSERT_TRUE(fountainFieldCreate(field(), context_.get(), quotas_, 0));
     gObserved = field();
     fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;
   }
   void TearDown() override {
-    fountainFieldDestroy(block_.data());
+    fountainFieldDestroy(field());
     // Everything came back: the pool holds all its elements again.
     EXPECT_EQ(quotas_[0].remaining, kFountainParticleElements);
     EXPECT_EQ(quotas_[1].remaining, kFountainSparkElements);
@@ -143,7 +146,7 @@ class FountainFieldTest : public ::testing::Test {
   std::vector<std::vector<Emission>> drawAndSplit(int32_t variant, float level) {
     beginRenderFrame();
     gEmissions.clear();
-    fountainFieldDraw(field(), variant, 1.0f, level);
+    test::engineDraw(fountainFieldClass(), field(), variant, level);
     std::vector<std::vector<Emission>> out;
     for (const Emission& e : gEmissions) {
       if (out.empty() || out.back().front().layer != e.layer) out.emplace_back();
@@ -158,31 +161,6 @@ class FountainFieldTest : public ::testing::Test {
   ElementQuota quotas_[2];
   std::vector<std::max_align_t> block_;
 };
-
-TEST(FountainFieldClassTest, DescriptorAndRegistration) {
-  const VisualClass* c = fountainFieldClass();
-  ASSERT_EQ(c->requestCount, 2);
-  EXPECT_EQ(c->requests[0].elementSize, static_cast<int32_t>(sizeof(SceneNode)));
-  EXPECT_EQ(c->requests[0].elementCount, 8000);
-  EXPECT_EQ(c->requests[1].elementSize, static_cast<int32_t>(sizeof(SceneNode)));
-  EXPECT_EQ(c->requests[1].elementCount, 400);
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(FountainField)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 9);
-  const int32_t edition = editionIndex();
-  for (int32_t e = 0; e < 8; ++e) {
-    setEditionIndex(e);
-    sizeElementPool();
-    EXPECT_EQ(classRegistry[kEditionVisualClass] == c, e == 1) << "edition " << e;
-    if (e == 1) {
-      EXPECT_GE(poolTotals.poolElementCount, 8400);
-      EXPECT_GE(poolTotals.poolElementSize, static_cast<int32_t>(sizeof(SceneNode)));
-    }
-  }
-  setEditionIndex(edition);
-  sizeElementPool();
-}
 
 TEST_F(FountainFieldTest, CreateBuildsTheSceneTree) {
   FountainField* f = field();
@@ -852,7 +830,7 @@ TEST_F(FountainFieldTest, FullQuotasDrawnTwiceStayInsideTheArena) {
   fountainFieldPrepareFrame(field());
   setShapeEmitters(nullptr);  // the real emitters
   constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  setViewportForPicture(kWidth, kHeight);
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
   const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
   beginRenderFrame();
@@ -862,64 +840,6 @@ TEST_F(FountainFieldTest, FullQuotasDrawnTwiceStayInsideTheArena) {
   int32_t lit = 0;
   for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
   EXPECT_GT(lit, 0);
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated and the quotas untouched.
-TEST(FountainFieldClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  const test::CreateAttempt create = [&] {
-    std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FountainField));
-    ElementQuota quotas[2] = {{8000, &context->poolHead}, {400, &context->poolHead}};
-    auto* f = static_cast<FountainField*>(static_cast<void*>(block.data()));
-    const bool ok = fountainFieldCreate(f, context.get(), quotas, 0);
-    if (ok) fountainFieldDestroy(f);
-    EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(quotas[0].remaining, 8000);
-    EXPECT_EQ(quotas[1].remaining, 400);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 21 * 4, {1, 2, 3, 10, 25});
-}
-
-// The field at each viewpoint, rasterised and written by the real renderer after three seconds
-// of mode 3 at fixed levels, hashed. The i686 build must compute the same pictures.
-TEST(FountainFieldFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(7);
-  auto context = test::contextWithSettledColours(1);
-  for (int32_t i = 0; i < kLevelCount; ++i) context->levels.entries[i] = 0.3f + 0.01f * static_cast<float>(i % 40);
-  std::vector<std::max_align_t> storage(kPoolCount * sizeof(SceneNode) / sizeof(std::max_align_t) + 1);
-  buildFreeList(&context->poolHead, storage.data(), sizeof(SceneNode), kPoolCount);
-  ElementQuota quotas[2] = {{8000, &context->poolHead}, {400, &context->poolHead}};
-  test::HashedFrame frame;
-  std::vector<std::max_align_t> block = test::zeroedBlock(sizeof(FountainField));
-  void* field = block.data();
-  ASSERT_TRUE(fountainFieldCreate(field, context.get(), quotas, 0));
-  fountainFieldSetMode(field, 3);
-  for (int i = 0; i < 120; ++i) fountainFieldStep(field);
-  fountainFieldPrepareFrame(field);
-  fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;
-
-  const uint64_t expected[4] = {0x611118dec944a178ull, 0x491aa9ecf567c309ull, 0x526f2bbba64df3f7ull,
-                                0x41495cb8804441d4ull};
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    beginRenderFrame();
-    fountainFieldDraw(field, variant, 1.0f, 1.0f);
-    int32_t layers = 0;
-    for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
-    EXPECT_EQ(layers, 2);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 100) << "viewpoint " << variant;
-    EXPECT_LT(lit, test::HashedFrame::kPixels / 2) << "viewpoint " << variant;  // fountains on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  fountainFieldDestroy(field);
-  EXPECT_EQ(quotas[0].remaining, 8000);
-  EXPECT_EQ(quotas[1].remaining, 400);
-  fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;
 }
 
 }  // namespace

@@ -9,15 +9,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/lamp_pattern_show_internal.h"
 
 namespace mb {
 namespace {
@@ -52,7 +53,7 @@ class LampPatternShowTest : public ::testing::Test {
     for (int i = 0; i < 200; ++i) stepColourAnimators(context_->colourAnimators);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kLampEmitters);
     ASSERT_TRUE(lampPatternShowCreate(show(), context_.get(), nullptr, 0));
   }
@@ -90,19 +91,6 @@ class LampPatternShowTest : public ::testing::Test {
   std::vector<unsigned char> arena_;
   ShowBlock block_;
 };
-
-TEST(LampPatternShowClassTest, DescriptorAndRegistrationInEditionSeven) {
-  const VisualClass* c = lampPatternShowClass();
-  EXPECT_EQ(c->requestCount, 0);
-  EXPECT_EQ(c->requests, nullptr);
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(LampPatternShow)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 4);
-  EXPECT_EQ(c->maxMode, 89);
-  EXPECT_EQ(c->create, lampPatternShowCreate);
-  EXPECT_EQ(c->setMode, lampPatternShowSetMode);
-  test::expectRegisteredOnlyInEdition(c, 7, 2);
-}
 
 TEST(LampPatternTableTest, EntriesAndColourings) {
   struct Case {
@@ -412,7 +400,7 @@ TEST_F(LampPatternShowTest, CrossFadeFactorOfOneChannel) {
 }
 
 TEST_F(LampPatternShowTest, SetModeChoosesPatternAndColouring) {
-  for (int32_t mode : {90, 95, 1000, -1, INT_MIN, INT_MAX}) {
+  for (int32_t mode : {90, 95, 1000, INT_MAX}) {  // no pattern of the table
     const std::vector<std::max_align_t> before = block_.words;
     lampPatternShowSetMode(show(), mode);
     EXPECT_EQ(std::memcmp(before.data(), block_.words.data(), sizeof(LampPatternShow)), 0) << mode;
@@ -581,7 +569,7 @@ TEST_F(LampPatternShowTest, Viewpoints) {
     SCOPED_TRACE(k.variant);
     beginRenderFrame();
     gLampEmissions.clear();
-    lampPatternShowDraw(show(), k.variant, 1.0f, 0.6f);
+    test::engineDraw(lampPatternShowClass(), show(), k.variant, 0.6f);
     EXPECT_EQ(show()->tiltGroup->angleX, turnsToAngleWrapped(k.tilt));
     EXPECT_EQ(show()->decorationGroup->angleY, k.turn);
     EXPECT_EQ(show()->sparkleGroup->angleY, k.turn);
@@ -674,49 +662,6 @@ TEST(LampPatternShowDrawOrderTest, FirstConeLampFollowsTheDraws) {
   EXPECT_EQ(first->z, radius * cA);
   EXPECT_EQ(first->firstChild->next->shape, block.show()->channelShapes[0][0]);
   lampPatternShowDestroy(block.show());
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated.
-TEST(LampPatternShowClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  const test::CreateAttempt create = [&] {
-    ShowBlock block;
-    const bool ok = lampPatternShowCreate(block.show(), context.get(), nullptr, 0);
-    if (ok) lampPatternShowDestroy(block.show());
-    EXPECT_EQ(block.show()->container, nullptr);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 3 * kLampDecorationCount, {1, 2, 3, 50, 150, 300});
-}
-
-// The show at each viewpoint, rasterised and written by the real renderer after a pattern has
-// run for eight seconds at a fixed level, hashed. The i686 build must compute the same pictures.
-TEST(LampPatternShowFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(5);
-  auto context = test::contextWithSettledColours(2);
-  context->levels.entries[kLampShowLevel] = 0.6f;
-  test::HashedFrame frame;
-  ShowBlock block;
-  void* show = block.show();
-  ASSERT_TRUE(lampPatternShowCreate(show, context.get(), nullptr, 0));
-  lampPatternShowSetMode(show, 77);
-  for (int i = 0; i < 320; ++i) lampPatternShowStep(show);
-  lampPatternShowPrepareFrame(show);
-
-  const uint64_t expected[5] = {0x2a01dedd54c2966dull, 0xe80e75b31be2a936ull, 0x8c24c6a29083449full,
-                                0xd33806ef8c3ce09eull, 0x27c9065c909231efull};
-  for (int32_t variant = 0; variant < 5; ++variant) {
-    beginRenderFrame();
-    lampPatternShowDraw(show, variant, 1.0f, 1.0f);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 0) << "viewpoint " << variant;
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  lampPatternShowDestroy(show);
 }
 
 }  // namespace

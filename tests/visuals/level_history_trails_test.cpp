@@ -8,16 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/level_history_trails_internal.h"
 
 namespace mb {
 namespace {
@@ -59,7 +61,7 @@ class LevelHistoryTrailsTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kTrailEmitters);
     ASSERT_TRUE(levelHistoryTrailsCreate(trails(), context_.get(), nullptr, 0));
     gObserved = trails();
@@ -89,7 +91,7 @@ class LevelHistoryTrailsTest : public ::testing::Test {
   void drawFrame(int32_t variant, float level) {
     beginRenderFrame();
     gTrailEmissions.clear();
-    levelHistoryTrailsDraw(trails(), variant, 1.0f, level);
+    test::engineDraw(levelHistoryTrailsClass(), trails(), variant, level);
   }
   static int32_t builtElements(const HistoryRow& row) {
     int32_t n = 0;
@@ -517,92 +519,16 @@ TEST_F(LevelHistoryTrailsTest, ViewpointsTurnAndTiltTheTrails) {
   EXPECT_EQ(trails()->view->sampleStep, 1.0f);
 }
 
-// Effects outside the known figures show the first, as the engine's clamp would give them.
+// Effects outside the known figures reach the trails through the engine as the first figure.
 TEST_F(LevelHistoryTrailsTest, UnknownEffectsShowTheFirstFigure) {
   for (int32_t mode : {-1, 6, 1000}) {
     SCOPED_TRACE(mode);
-    levelHistoryTrailsSetMode(trails(), mode);
+    test::engineSetMode(levelHistoryTrailsClass(), trails(), mode);
     buildAllRows();
     EXPECT_EQ(trails()->mode, 0);
     for (int32_t shape : trails()->rowShape) EXPECT_EQ(shape, 0);
     EXPECT_EQ(trails()->bank2[7].elementShapes[0].geometry, trails()->diamond);
   }
-}
-
-TEST(LevelHistoryTrailsClassTest, RegisteredAtIndexSixInEditionFive) {
-  const VisualClass* c = levelHistoryTrailsClass();
-  EXPECT_EQ(c->requestCount, 0);
-  EXPECT_EQ(c->requests, nullptr);
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(LevelHistoryTrails)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 5);
-  EXPECT_EQ(c->create, levelHistoryTrailsCreate);
-  EXPECT_EQ(c->setMode, levelHistoryTrailsSetMode);
-  test::expectRegisteredOnlyInEdition(c, 5, 2);
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated.
-TEST(LevelHistoryTrailsClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  const test::CreateAttempt create = [&] {
-    TrailBlock block;
-    LevelHistoryTrails* t = block.trails();
-    const bool ok = levelHistoryTrailsCreate(t, context.get(), nullptr, 0);
-    if (ok) levelHistoryTrailsDestroy(t);
-    EXPECT_EQ(t->container, nullptr);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 40);
-}
-
-// The trails rasterised and written by the real renderer: every figure, every viewpoint, and the
-// shells in silence (medallions of scale 0), hashed. The i686 build must compute the same pictures.
-TEST(LevelHistoryTrailsFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(kSeed);
-  auto context = test::contextWithSettledColours(1);
-  test::HashedFrame frame;
-  TrailBlock block;
-  LevelHistoryTrails* t = block.trails();
-  ASSERT_TRUE(levelHistoryTrailsCreate(t, context.get(), nullptr, 0));
-  float* levels = context->levels.entries;
-
-  struct Case {
-    int32_t mode;
-    int32_t variant;
-    float level;  // all four levels, varied per tick
-    uint64_t hash;
-  };
-  const Case cases[] = {
-      {0, 0, 0.7f, 0x73de5fca9320e07bull}, {1, 1, 0.6f, 0xc2e148a698418008ull}, {2, 2, 0.8f, 0x117c956a54a13c27ull},
-      {3, 3, 0.5f, 0x4e98ad02e4bb98feull}, {4, 0, 0.9f, 0xf233f3e3ad94d271ull}, {5, 1, 0.6f, 0x5c385a2d6739bcf4ull},
-      {5, 3, 0.0f, 0x2342e9fe9bd7fe62ull},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " viewpoint " << k.variant);
-    levelHistoryTrailsSetMode(t, k.mode);
-    for (int i = 0; i < 160; ++i) {
-      const float wave = k.level * (0.5f + 0.5f * static_cast<float>(i % 20) / 20.0f);
-      levels[54] = wave;
-      levels[42] = k.level - wave * 0.5f;
-      levels[58] = wave * 0.75f;
-      levels[46] = k.level * 0.5f;
-      levelHistoryTrailsStep(t);
-    }
-    ASSERT_EQ(t->rebuildNext, kHistoryRows);
-    levelHistoryTrailsPrepareFrame(t);
-    beginRenderFrame();
-    levelHistoryTrailsDraw(t, k.variant, 1.0f, 1.0f);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, 0);
-    EXPECT_LT(lit, test::HashedFrame::kPixels / 2);  // figures on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, k.hash) << std::hex << " hash 0x" << hash;
-  }
-  levelHistoryTrailsDestroy(t);
 }
 
 // A viewpoint cross-fade draws twice in one frame; the busiest figures (19 slats a row, 120
@@ -613,7 +539,7 @@ TEST(LevelHistoryTrailsFrameTest, CrossFadeOfTheBusiestFiguresFitsTheArena) {
   runColourSchemeSelection(context->colourAnimators, 1);
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+  setViewportForPicture(640, 480);
   TrailBlock block;
   LevelHistoryTrails* t = block.trails();
   ASSERT_TRUE(levelHistoryTrailsCreate(t, context.get(), nullptr, 0));

@@ -9,16 +9,18 @@
 #include <numbers>
 #include <vector>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
-#include "tests/visuals/edition_visual_support.h"
+#include "tests/visuals/ring_clock.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/edition/ring_burst_field_internal.h"
 
 namespace mb {
 namespace {
@@ -50,25 +52,6 @@ constexpr int32_t kActive = 15;
 constexpr int32_t kLate = 17;
 
 // Elements of a fresh pool, in the order takeElement hands them out.
-struct Pool {
-  explicit Pool(int32_t count)
-      : size(ringBurstElementSize()),
-        storage(static_cast<size_t>(size) * count / sizeof(std::max_align_t) + 1),
-        quota{count, &head} {
-    buildFreeList(&head, storage.data(), static_cast<size_t>(size), count);
-  }
-  void* element(int32_t i) { return reinterpret_cast<unsigned char*>(storage.data()) + static_cast<size_t>(i) * size; }
-  int32_t freeCount() const {
-    int32_t n = 0;
-    for (void* e = head; e; e = elementLink(e)) ++n;
-    return n;
-  }
-  int32_t size;
-  std::vector<std::max_align_t> storage;
-  void* head = nullptr;
-  ElementQuota quota;
-};
-
 std::vector<std::max_align_t> zeroBlock() { return test::zeroedBlock(sizeof(RingBurstField)); }
 
 // A ring burst field in a zero-filled block on a zero context with the basic colours, seeded
@@ -80,9 +63,9 @@ class RingBurstFieldTest : public ::testing::Test {
     runColourSchemeSelection(context_->colourAnimators, 0);
     arena_.resize(kRenderArenaSize);
     initRenderer(arena_.data(), arena_.size());
-    setViewport(100.0f / 640.0f, 75.0f / 480.0f, 640, 480);
+    setViewportForPicture(640, 480);
     setShapeEmitters(&kRecordingEmitters);
-    ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));
+    ASSERT_TRUE(ringBurstFieldCreate(field(), context_.get(), pool_.quota(), 0));
     gObserved = field();
   }
   void TearDown() override {
@@ -107,7 +90,7 @@ class RingBurstFieldTest : public ::testing::Test {
   void recreate() {
     ringBurstFieldDestroy(field());
     block_ = zeroBlock();
-    ASSERT_TRUE(ringBurstFieldCreate(block_.data(), context_.get(), &pool_.quota, 0));
+    ASSERT_TRUE(ringBurstFieldCreate(field(), context_.get(), pool_.quota(), 0));
     gObserved = field();
   }
   // Live objects, newest first.
@@ -133,7 +116,7 @@ class RingBurstFieldTest : public ::testing::Test {
 
   std::unique_ptr<EngineContext> context_ = std::make_unique<EngineContext>();
   std::vector<unsigned char> arena_;
-  Pool pool_{kRingBurstElementCount};
+  test::TestElementPool pool_{ringBurstElementSize(), kRingBurstElementCount};
   std::vector<std::max_align_t> block_ = zeroBlock();
 };
 
@@ -261,7 +244,7 @@ TEST_F(RingBurstFieldTest, BeforeTheFirstSetModeOnlyTheClocksRun) {
   EXPECT_NEAR(f->ring.now, 1.0f, 1e-5f);
   EXPECT_EQ(f->spin, 0u);
   EXPECT_EQ(f->ring.objects, nullptr);
-  EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount);
+  EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount);
   for (const BurstEmitter& e : f->ring.emitters) {
     EXPECT_EQ(e.marker->opacity, 0.0f);
     EXPECT_EQ(e.halo->opacity, 0.0f);
@@ -293,9 +276,23 @@ TEST_F(RingBurstFieldTest, EmittersAdoptANewEffectBelow91) {
   step();
   EXPECT_LT(ringLocalTime(emitter(kLate).phase, field()->ring.cycle), 0.1f);
   EXPECT_EQ(emitter(kLate).row, ringBurstSpecRow(4));
-  // Out-of-range modes select row 0.
-  ringBurstFieldSetMode(field(), 11);
+  // Out-of-range modes reach the field through the engine as row 0.
+  test::engineSetMode(ringBurstFieldClass(), field(), 11);
   EXPECT_EQ(field()->ring.currentRow, ringBurstSpecRow(0));
+}
+
+// A pending effect is adopted at a tick whose local time is below 91, not at 91 itself.
+TEST_F(RingBurstFieldTest, AdoptionHappensJustBelow91AndNotAt91) {
+  ringBurstFieldSetMode(field(), 4);
+  for (const auto& [t, adopts] : {std::pair{std::nextafter(91.0f, 0.0f), true}, std::pair{91.0f, false}}) {
+    SCOPED_TRACE(t);
+    emitter(kLate).pending = 1;
+    emitter(kLate).row = nullptr;
+    ASSERT_TRUE(test::setNextLocalTime(&field()->ring, &emitter(kLate), t));
+    step();
+    EXPECT_EQ(emitter(kLate).row, adopts ? ringBurstSpecRow(4) : nullptr);
+    EXPECT_EQ(emitter(kLate).pending, adopts ? 0 : 1);
+  }
 }
 
 // The wait after a release runs from maxInterval in silence down to minInterval at full energy.
@@ -328,7 +325,7 @@ TEST_F(RingBurstFieldTest, RingOfSixteenSparksStartsAQuarterTurnOn) {
   setLevels(0.0f);
   const std::vector<BurstParticle*> ring = forceRing(10);
   ASSERT_EQ(ring.size(), 16u);
-  EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount - 32);
+  EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount - 32);
   const RingBurstField* f = field();
   const BurstEmitter& e = emitter(kActive);
   float sinA, cosA, sinB, cosB, sinC, cosC;
@@ -382,7 +379,7 @@ TEST_F(RingBurstFieldTest, EachEffectReleasesRingsOfItsShape) {
     const std::vector<BurstParticle*> ring = forceRing(k.mode);
     ASSERT_EQ(ring.size(), k.count);
     const int32_t elements = k.mode == 5 ? 4 : 2;
-    EXPECT_EQ(kRingBurstElementCount - pool_.quota.remaining, static_cast<int32_t>(k.count) * elements);
+    EXPECT_EQ(kRingBurstElementCount - pool_.quota()->remaining, static_cast<int32_t>(k.count) * elements);
     for (const BurstParticle* p : ring) {
       const Shape* shape = p->node->shape;
       EXPECT_EQ(shape->shapeFlags, kShapeAdditive | k.kind);
@@ -415,7 +412,7 @@ TEST_F(RingBurstFieldTest, StarTakesItsElementsTopNodeFirst) {
   EXPECT_EQ(star->opacity, 1.0f);
   EXPECT_EQ(star->shape->shapeFlags, kShapeAdditive | kShapeSmoothMesh);
   EXPECT_EQ(static_cast<const void*>(ring[1]->node), pool_.element(4));
-  EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount - 12);
+  EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount - 12);
 }
 
 // An object that cannot get all its elements is left out and gives back what it took; the others
@@ -424,11 +421,11 @@ TEST_F(RingBurstFieldTest, ExhaustedQuotaLeavesObjectsOutAndLosesNothing) {
   setLevels(0.0f);
   ringBurstFieldSetMode(field(), 10);
   step();
-  pool_.quota.remaining = 5;  // two sparks and one element over
+  pool_.quota()->remaining = 5;  // two sparks and one element over
   const std::vector<BurstParticle*> ring = forceRing(10);
   ASSERT_EQ(ring.size(), 2u);
-  EXPECT_EQ(pool_.quota.remaining, 1);
-  EXPECT_EQ(pool_.freeCount(), kRingBurstElementCount - 4);
+  EXPECT_EQ(pool_.quota()->remaining, 1);
+  EXPECT_EQ(pool_.freeElements(), kRingBurstElementCount - 4);
   for (int32_t k = 0; k < 2; ++k) {
     float dirX, dirY;
     sinCos(field()->burstAngle + 0x40000000u + static_cast<BinaryAngle>(k) * 0x10000000u, &dirX, &dirY);
@@ -436,10 +433,10 @@ TEST_F(RingBurstFieldTest, ExhaustedQuotaLeavesObjectsOutAndLosesNothing) {
     EXPECT_EQ(ring[1 - k]->dirY, dirY);
   }
   // A star needs four: with three left none is made.
-  pool_.quota.remaining = 3;
+  pool_.quota()->remaining = 3;
   EXPECT_TRUE(forceRing(5).empty());
-  EXPECT_EQ(pool_.quota.remaining, 3);
-  EXPECT_EQ(pool_.freeCount(), kRingBurstElementCount - 4);
+  EXPECT_EQ(pool_.quota()->remaining, 3);
+  EXPECT_EQ(pool_.freeElements(), kRingBurstElementCount - 4);
 }
 
 // An object is removed at the first tick on which its age reaches 1, and its elements go back.
@@ -462,7 +459,7 @@ TEST_F(RingBurstFieldTest, ObjectsLiveUntilTheirAgeReachesOne) {
       ++ticks;
     }
     EXPECT_EQ(ticks, k.ticks);
-    EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount);
+    EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount);
     EXPECT_EQ(field()->burstGroup->firstChild, nullptr);
   }
 }
@@ -549,7 +546,7 @@ TEST_F(RingBurstFieldTest, ViewpointsTurnAndScaleTheStage) {
     beginRenderFrame();
     gEmissions.clear();
     ringBurstFieldPrepareFrame(field());
-    ringBurstFieldDraw(field(), k.variant, 1.0f, 0.5f);
+    test::engineDraw(ringBurstFieldClass(), field(), k.variant, 0.5f);
     int32_t layers = 0;
     for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ++layers;
     EXPECT_EQ(layers, 1);
@@ -574,81 +571,14 @@ TEST_F(RingBurstFieldTest, DestroyReturnsEveryElement) {
   int32_t inUse = 0;
   for (const BurstParticle* p : objects()) inUse += ringBurstObjectElements(p->burstSpec->shape);
   EXPECT_GT(inUse, 100);
-  EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount - inUse);
+  EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount - inUse);
   ringBurstFieldDestroy(field());
-  EXPECT_EQ(pool_.quota.remaining, kRingBurstElementCount);
-  EXPECT_EQ(pool_.freeCount(), kRingBurstElementCount);
+  EXPECT_EQ(pool_.quota()->remaining, kRingBurstElementCount);
+  EXPECT_EQ(pool_.freeElements(), kRingBurstElementCount);
   EXPECT_EQ(field()->container, nullptr);
   EXPECT_EQ(field()->ring.objects, nullptr);
   ringBurstFieldDestroy(field());  // a second destroy does nothing
   recreate();                      // for TearDown
-}
-
-TEST(RingBurstFieldClassTest, RegisteredAtIndexSixInEditionSix) {
-  const VisualClass* c = ringBurstFieldClass();
-  ASSERT_EQ(c->requestCount, 1);
-  EXPECT_EQ(c->requests[0].elementCount, 4000);
-  EXPECT_EQ(c->requests[0].elementSize, static_cast<int32_t>(std::max(sizeof(BurstParticle), sizeof(SceneNode))));
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(RingBurstField)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->maxDrawVariant, 3);
-  EXPECT_EQ(c->maxMode, 10);
-  EXPECT_EQ(c->create, ringBurstFieldCreate);
-  EXPECT_EQ(c->setMode, ringBurstFieldSetMode);
-  test::expectRegisteredOnlyInEdition(c, 6, 2);
-}
-
-// Allocations of create failing at the first, the last and places between: create says so and
-// leaves nothing allocated and no element taken.
-TEST(RingBurstFieldClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  Pool pool(kRingBurstElementCount);
-  const test::CreateAttempt create = [&] {
-    std::vector<std::max_align_t> block = zeroBlock();
-    auto* f = static_cast<RingBurstField*>(static_cast<void*>(block.data()));
-    const bool ok = ringBurstFieldCreate(f, context.get(), &pool.quota, 0);
-    if (ok) ringBurstFieldDestroy(f);
-    EXPECT_EQ(f->container, nullptr);
-    EXPECT_EQ(pool.quota.remaining, kRingBurstElementCount);
-    return ok;
-  };
-  test::expectFailedCreatesFreeWhatTheyMade(create, 36 + kRingBurstGeometryCount);
-}
-
-// The field at each viewpoint, rasterised and written by the real renderer after ten seconds of
-// two effects at fixed levels, hashed. The i686 build must compute the same pictures.
-TEST(RingBurstFieldFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(3);
-  auto context = test::contextWithSettledColours(1);
-  context->levels.entries[kRingBurstEvenLevel] = 0.7f;
-  context->levels.entries[kRingBurstOddLevel] = 0.45f;
-  context->levels.entries[50] = 0.6f;
-  context->levels.entries[60] = 0.5f;
-  test::HashedFrame frame;
-  Pool pool(kRingBurstElementCount);
-  std::vector<std::max_align_t> block = zeroBlock();
-  void* field = block.data();
-  ASSERT_TRUE(ringBurstFieldCreate(field, context.get(), &pool.quota, 0));
-  ringBurstFieldSetMode(field, 0);
-  for (int i = 0; i < 200; ++i) ringBurstFieldStep(field);
-  ringBurstFieldSetMode(field, 2);
-  for (int i = 0; i < 200; ++i) ringBurstFieldStep(field);
-  ringBurstFieldPrepareFrame(field);
-
-  const uint64_t expected[4] = {0x8a0f0697a2df1caaull, 0x726bde8ae909757eull, 0xcfd9b0efd7fc2235ull,
-                                0x6fd93fbab5eccb36ull};
-  for (int32_t variant = 0; variant < 4; ++variant) {
-    beginRenderFrame();
-    ringBurstFieldDraw(field, variant, 1.0f, 1.0f);
-    ASSERT_TRUE(frame.compose());
-    const int32_t lit = frame.litPixels();
-    EXPECT_GT(lit, test::HashedFrame::kPixels / 50) << "viewpoint " << variant;
-    EXPECT_LT(lit, test::HashedFrame::kPixels) << "viewpoint " << variant;  // glow on black
-    const uint64_t hash = frame.hash();
-    EXPECT_EQ(hash, expected[variant]) << "viewpoint " << variant << std::hex << " hash 0x" << hash;
-  }
-  ringBurstFieldDestroy(field);
 }
 
 }  // namespace

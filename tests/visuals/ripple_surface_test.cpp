@@ -9,17 +9,21 @@
 #include <memory>
 #include <vector>
 
+#include "base/math_tables.h"
+#include "base/text.h"
 #include "engine/colours.h"
 #include "engine/context.h"
-#include "engine/math_tables.h"
-#include "engine/text.h"
 #include "engine/visual_class.h"
 #include "host/frame_buffer.h"
 #include "render/arena.h"
 #include "render/compose.h"
 #include "render/geometry.h"
+#include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "tests/test_support.h"
+#include "tests/visuals/visual_test_support.h"
+#include "visuals/class_table.h"
+#include "visuals/edition/ripple_surface_internal.h"
 
 namespace mb {
 namespace {
@@ -47,9 +51,9 @@ class RippleSurfaceTest : public ::testing::Test {
     for (int32_t i = 0; i < kColourFadeTicks; ++i) stepColourAnimators(context_->colourAnimators);
     block_.assign(sizeof(RippleSurface) / sizeof(std::max_align_t) + 1, std::max_align_t{});
     std::memset(block_.data(), 0, block_.size() * sizeof(std::max_align_t));
-    ASSERT_TRUE(rippleSurfaceCreate(block_.data(), context_.get(), nullptr, 0));
+    ASSERT_TRUE(rippleSurfaceCreate(surface(), context_.get(), nullptr, 0));
   }
-  void TearDown() override { rippleSurfaceDestroy(block_.data()); }
+  void TearDown() override { rippleSurfaceDestroy(surface()); }
 
   RippleSurface* surface() { return static_cast<RippleSurface*>(static_cast<void*>(block_.data())); }
   SurfaceCell& cell(int32_t column, int32_t row) { return surface()->cells[cellIndex(column, row)]; }
@@ -83,34 +87,6 @@ class RippleSurfaceTest : public ::testing::Test {
   std::unique_ptr<EngineContext> context_ = std::make_unique<EngineContext>();
   std::vector<std::max_align_t> block_;
 };
-
-TEST(RippleSurfaceClassTest, DescriptorAndRegistrationInEditionFour) {
-  const VisualClass* c = rippleSurfaceClass();
-  EXPECT_EQ(c->requestCount, 0);
-  EXPECT_EQ(c->requests, nullptr);
-  EXPECT_EQ(c->instanceSize, static_cast<int32_t>(sizeof(RippleSurface)));
-  EXPECT_EQ(c->createArgument, 0);
-  EXPECT_EQ(c->create, rippleSurfaceCreate);
-  EXPECT_EQ(c->destroy, rippleSurfaceDestroy);
-  EXPECT_EQ(c->unused, rippleSurfaceUnused);
-  EXPECT_EQ(c->step, rippleSurfaceStep);
-  EXPECT_EQ(c->prepareFrame, rippleSurfacePrepareFrame);
-  EXPECT_EQ(c->draw, rippleSurfaceDraw);
-  EXPECT_EQ(c->setMode, rippleSurfaceSetMode);
-  EXPECT_EQ(c->maxDrawVariant, 0);
-  EXPECT_EQ(c->maxMode, 7);
-  const int32_t edition = editionIndex();
-  setEditionIndex(4);
-  registerVisualClasses();
-  EXPECT_EQ(classRegistry[kEditionVisualClass], c);
-  for (int32_t other : {2, 5}) {
-    setEditionIndex(other);
-    registerVisualClasses();
-    EXPECT_NE(classRegistry[kEditionVisualClass], c) << other;
-  }
-  setEditionIndex(edition);
-  registerVisualClasses();
-}
 
 // Per plan: whether movers may reverse, the length of a cycle (fade-in + hold + fade-out + pause),
 // the impulse's full-strength span and the circle: radius and turns per second.
@@ -425,10 +401,10 @@ TEST_F(RippleSurfaceTest, SetModeStaggersTheMoversAndDrawsTheirSpeeds) {
   }
 }
 
-// A mode outside 0..7 (the engine clamps, but a stored record can hold anything) uses plan 0.
+// A mode outside 0..7 reaches the surface through the engine as plan 0.
 TEST_F(RippleSurfaceTest, ModeOutsideTheTableUsesPlanZero) {
   for (int32_t mode : {-1, 8, -2147483647 - 1}) {
-    rippleSurfaceSetMode(surface(), mode);
+    test::engineSetMode(rippleSurfaceClass(), surface(), mode);
     EXPECT_EQ(surface()->currentPlan, &kMoverPlans[0]) << mode;
   }
 }
@@ -630,7 +606,7 @@ TEST_F(RippleSurfaceTest, PrepareFrameFollowsTheAnimatedColours) {
 TEST_F(RippleSurfaceTest, DrawRendersTheViewOnce) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
-  setViewport(100.0f / 320.0f, 75.0f / 240.0f, 320, 240);
+  setViewportForPicture(320, 240);
   for (int32_t variant : {0, 2, -1}) {
     beginRenderFrame();
     rippleSurfaceDraw(surface(), variant, 1.0f, 0.4f);
@@ -643,42 +619,13 @@ TEST_F(RippleSurfaceTest, DrawRendersTheViewOnce) {
   }
 }
 
-TEST_F(RippleSurfaceTest, UnusedChangesNothing) {
-  const std::vector<std::max_align_t> before = block_;
-  rippleSurfaceUnused(surface());
-  EXPECT_EQ(std::memcmp(before.data(), block_.data(), sizeof(RippleSurface)), 0);
-}
-
-// Allocations of create failing at each place: create says so and leaves nothing allocated.
-TEST(RippleSurfaceClassTest, FailedCreateFreesWhatItMade) {
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 0);
-  auto create = [&](int failAt, int* allocations) {
-    test::CountingAllocator allocator(failAt);
-    std::vector<std::max_align_t> block(sizeof(RippleSurface) / sizeof(std::max_align_t) + 1);
-    std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
-    auto* r = static_cast<RippleSurface*>(static_cast<void*>(block.data()));
-    const bool ok = rippleSurfaceCreate(r, context.get(), nullptr, 0);
-    if (ok) rippleSurfaceDestroy(r);
-    EXPECT_EQ(r->container, nullptr);
-    EXPECT_EQ(allocator.live(), 0) << "failing at " << failAt;
-    *allocations = allocator.allocations();
-    return ok;
-  };
-  int total = 0;
-  ASSERT_TRUE(create(0, &total));
-  EXPECT_GE(total, 5);
-  int ignored = 0;
-  for (int failAt = 1; failAt <= total; ++failAt) EXPECT_FALSE(create(failAt, &ignored)) << failAt;
-}
-
 // The grid keeps no edge along its rows, yet covers the whole picture without gaps: cells of one
 // colour give that colour everywhere.
 TEST_F(RippleSurfaceTest, GridCoversThePictureWithoutSeams) {
   std::vector<unsigned char> arena(kRenderArenaSize);
   initRenderer(arena.data(), arena.size());
   constexpr int32_t kWidth = 200, kHeight = 150;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
+  setViewportForPicture(kWidth, kHeight);
   std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
   const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
   for (SurfaceCell& c : surface()->cells) c.material = Material{0.0f, 0.5f, 0.4f, 0.3f};
@@ -690,44 +637,6 @@ TEST_F(RippleSurfaceTest, GridCoversThePictureWithoutSeams) {
   for (size_t i = 0; i < pixels.size(); ++i) off += pixels[i] < pixels[i % 3] || pixels[i] > pixels[i % 3] + 3 ? 1 : 0;
   EXPECT_EQ(off, 0);
   EXPECT_NE(pixels[0] | pixels[1] | pixels[2], 0);
-}
-
-// The surface rasterised and written by the real renderer after five seconds of two plans at a
-// fixed level, hashed. The i686 build must compute the same pictures.
-TEST(RippleSurfaceFrameTest, FramesAreTheSameOnEveryTarget) {
-  initMathTables(11);
-  auto context = std::make_unique<EngineContext>();
-  runColourSchemeSelection(context->colourAnimators, 9);
-  for (int i = 0; i < 200; ++i) stepColourAnimators(context->colourAnimators);
-  context->levels.entries[kRippleLevel] = 0.7f;
-  std::vector<unsigned char> arena(kRenderArenaSize);
-  initRenderer(arena.data(), arena.size());
-  constexpr int32_t kWidth = 160, kHeight = 120;
-  setViewport(100.0f / kWidth, 75.0f / kHeight, kWidth, kHeight);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 3);
-  const FrameTarget target = {pixels.data(), 3, kWidth * 3, writeGradientSpan, writeSolidSpan, writePixel};
-  std::vector<std::max_align_t> block(sizeof(RippleSurface) / sizeof(std::max_align_t) + 1);
-  std::memset(block.data(), 0, block.size() * sizeof(std::max_align_t));
-  void* surface = block.data();
-  ASSERT_TRUE(rippleSurfaceCreate(surface, context.get(), nullptr, 0));
-
-  const uint64_t expected[2] = {0xe31d4c36de94486cull, 0xe9a886a0554a62faull};
-  const int32_t modes[2] = {0, 6};
-  for (int32_t k = 0; k < 2; ++k) {
-    rippleSurfaceSetMode(surface, modes[k]);
-    for (int i = 0; i < 200; ++i) rippleSurfaceStep(surface);
-    rippleSurfacePrepareFrame(surface);
-    beginRenderFrame();
-    rippleSurfaceDraw(surface, 0, 1.0f, 1.0f);
-    std::fill(pixels.begin(), pixels.end(), uint8_t{0xA5});
-    ASSERT_TRUE(composeFrameRows(target, kWidth, kHeight));
-    int32_t lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 3) lit += pixels[i] | pixels[i + 1] | pixels[i + 2] ? 1 : 0;
-    EXPECT_GT(lit, 0) << "mode " << modes[k];
-    const uint64_t hash = test::fnv1a(pixels.data(), pixels.size());
-    EXPECT_EQ(hash, expected[k]) << "mode " << modes[k] << std::hex << " hash 0x" << hash;
-  }
-  rippleSurfaceDestroy(surface);
 }
 
 }  // namespace

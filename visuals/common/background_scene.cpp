@@ -1,7 +1,7 @@
 #include "visuals/common/background_scene.h"
 
+#include "base/math_tables.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"
 

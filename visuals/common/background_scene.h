@@ -4,7 +4,7 @@
 // by colour set 0.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 #include "render/scene.h"
 
 namespace mb {

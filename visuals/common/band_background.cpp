@@ -1,15 +1,14 @@
 #include "visuals/common/band_background.h"
 
-#include "engine/alloc_tree.h"
-#include "engine/visual_class.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "render/mesh_generators.h"
 #include "visuals/common/background_scene.h"
+#include "visuals/common/band_background_internal.h"
 
 namespace mb {
 
 namespace {
-
-BandBackground* self(void* instance) { return static_cast<BandBackground*>(instance); }
 
 // Material 0 is shade 0 (the top and bottom edges), material 1 shade 2 (the middle).
 constexpr int32_t kShades[2] = {0, 2};
@@ -27,48 +26,31 @@ bool buildScene(BandBackground* b) {
 
 }  // namespace
 
-bool bandBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  BandBackground* b = self(instance);
+bool bandBackgroundCreate(BandBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   if (!buildScene(b)) {
-    bandBackgroundDestroy(instance);
+    bandBackgroundDestroy(b);
     return false;
   }
   return true;
 }
 
-void bandBackgroundDestroy(void* instance) {
-  BandBackground* b = self(instance);
+void bandBackgroundDestroy(BandBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void bandBackgroundUnused(void*) {}
-void bandBackgroundStep(void*) {}
-void bandBackgroundPrepareFrame(void*) {}
-
-void bandBackgroundDraw(void* instance, int32_t, float, float level) {
-  drawBackgroundView(self(instance)->view, 1.0f, level);
+void bandBackgroundDraw(BandBackground* self, int32_t, float, float level) {
+  drawBackgroundView(self->view, 1.0f, level);
 }
 
-void bandBackgroundSetMode(void*, int32_t) {}
+constexpr ClassOperations<BandBackground> kOperations = {
+    .create = bandBackgroundCreate, .destroy = bandBackgroundDestroy, .draw = bandBackgroundDraw};
 
 const VisualClass* bandBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(BandBackground)),
-                                     0,
-                                     bandBackgroundCreate,
-                                     bandBackgroundDestroy,
-                                     bandBackgroundUnused,
-                                     bandBackgroundStep,
-                                     bandBackgroundPrepareFrame,
-                                     bandBackgroundDraw,
-                                     bandBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<BandBackground, kOperations>();
   return &kClass;
 }
 

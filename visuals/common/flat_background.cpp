@@ -1,60 +1,38 @@
 #include "visuals/common/flat_background.h"
 
-#include "engine/alloc_tree.h"
-#include "engine/visual_class.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "visuals/common/background_scene.h"
+#include "visuals/common/flat_background_internal.h"
 
 namespace mb {
 
-namespace {
-
-FlatBackground* self(void* instance) { return static_cast<FlatBackground*>(instance); }
-
-}  // namespace
-
-bool flatBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  FlatBackground* b = self(instance);
+bool flatBackgroundCreate(FlatBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   b->view = buildBackdropView(b->container, context, &b->rectangle);
   if (!b->view) {
-    flatBackgroundDestroy(instance);
+    flatBackgroundDestroy(b);
     return false;
   }
   return true;
 }
 
-void flatBackgroundDestroy(void* instance) {
-  FlatBackground* b = self(instance);
+void flatBackgroundDestroy(FlatBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void flatBackgroundUnused(void*) {}
-void flatBackgroundStep(void*) {}
-void flatBackgroundPrepareFrame(void*) {}
-
-void flatBackgroundDraw(void* instance, int32_t, float, float level) {
-  drawBackgroundView(self(instance)->view, 1.0f, level);
+void flatBackgroundDraw(FlatBackground* self, int32_t, float, float level) {
+  drawBackgroundView(self->view, 1.0f, level);
 }
 
-void flatBackgroundSetMode(void*, int32_t) {}
+constexpr ClassOperations<FlatBackground> kOperations = {
+    .create = flatBackgroundCreate, .destroy = flatBackgroundDestroy, .draw = flatBackgroundDraw};
 
 const VisualClass* flatBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(FlatBackground)),
-                                     0,
-                                     flatBackgroundCreate,
-                                     flatBackgroundDestroy,
-                                     flatBackgroundUnused,
-                                     flatBackgroundStep,
-                                     flatBackgroundPrepareFrame,
-                                     flatBackgroundDraw,
-                                     flatBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<FlatBackground, kOperations>();
   return &kClass;
 }
 

@@ -1,15 +1,14 @@
 #include "visuals/common/gradient_background.h"
 
-#include "engine/alloc_tree.h"
-#include "engine/visual_class.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "render/mesh_generators.h"
 #include "visuals/common/background_scene.h"
+#include "visuals/common/gradient_background_internal.h"
 
 namespace mb {
 
 namespace {
-
-GradientBackground* self(void* instance) { return static_cast<GradientBackground*>(instance); }
 
 // Material 0 is shade 0 (the bottom edge), material 1 shade 2 (the top edge).
 constexpr int32_t kShades[2] = {0, 2};
@@ -27,48 +26,31 @@ bool buildScene(GradientBackground* b) {
 
 }  // namespace
 
-bool gradientBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  GradientBackground* b = self(instance);
+bool gradientBackgroundCreate(GradientBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   if (!buildScene(b)) {
-    gradientBackgroundDestroy(instance);
+    gradientBackgroundDestroy(b);
     return false;
   }
   return true;
 }
 
-void gradientBackgroundDestroy(void* instance) {
-  GradientBackground* b = self(instance);
+void gradientBackgroundDestroy(GradientBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void gradientBackgroundUnused(void*) {}
-void gradientBackgroundStep(void*) {}
-void gradientBackgroundPrepareFrame(void*) {}
-
-void gradientBackgroundDraw(void* instance, int32_t, float, float level) {
-  drawBackgroundView(self(instance)->view, 1.0f, level);
+void gradientBackgroundDraw(GradientBackground* self, int32_t, float, float level) {
+  drawBackgroundView(self->view, 1.0f, level);
 }
 
-void gradientBackgroundSetMode(void*, int32_t) {}
+constexpr ClassOperations<GradientBackground> kOperations = {
+    .create = gradientBackgroundCreate, .destroy = gradientBackgroundDestroy, .draw = gradientBackgroundDraw};
 
 const VisualClass* gradientBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(GradientBackground)),
-                                     0,
-                                     gradientBackgroundCreate,
-                                     gradientBackgroundDestroy,
-                                     gradientBackgroundUnused,
-                                     gradientBackgroundStep,
-                                     gradientBackgroundPrepareFrame,
-                                     gradientBackgroundDraw,
-                                     gradientBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<GradientBackground, kOperations>();
   return &kClass;
 }
 

@@ -1,15 +1,14 @@
 #include "visuals/common/orbiting_diamonds_background.h"
 
-#include "engine/alloc_tree.h"
-#include "engine/visual_class.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
+#include "visuals/common/orbiting_diamonds_background_internal.h"
 
 namespace mb {
 
 namespace {
-
-OrbitingDiamondsBackground* self(void* instance) { return static_cast<OrbitingDiamondsBackground*>(instance); }
 
 constexpr float kDiamondOpacity = 0.4f;
 constexpr OrbitRanges kCreateRanges = {-31.5f, 63.0f, -45.0f, 90.0f};  // x [-45, 45), y [-31.5, 31.5)
@@ -40,59 +39,49 @@ bool buildScene(OrbitingDiamondsBackground* b) {
 
 }  // namespace
 
-bool orbitingDiamondsBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  OrbitingDiamondsBackground* b = self(instance);
+bool orbitingDiamondsBackgroundCreate(OrbitingDiamondsBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   if (!buildScene(b)) {
-    orbitingDiamondsBackgroundDestroy(instance);
+    orbitingDiamondsBackgroundDestroy(b);
     return false;
   }
   setUpOrbits(b->orbits, kDiamondOrbitCount, kCreateRanges);
   return true;
 }
 
-void orbitingDiamondsBackgroundDestroy(void* instance) {
-  OrbitingDiamondsBackground* b = self(instance);
+void orbitingDiamondsBackgroundDestroy(OrbitingDiamondsBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void orbitingDiamondsBackgroundUnused(void*) {}
+void orbitingDiamondsBackgroundStep(OrbitingDiamondsBackground* self) { stepOrbits(self->orbits, kDiamondOrbitCount); }
 
-void orbitingDiamondsBackgroundStep(void* instance) { stepOrbits(self(instance)->orbits, kDiamondOrbitCount); }
-
-void orbitingDiamondsBackgroundPrepareFrame(void* instance) {
-  OrbitingDiamondsBackground* b = self(instance);
+void orbitingDiamondsBackgroundPrepareFrame(OrbitingDiamondsBackground* b) {
   placeOrbitGroups(b->orbits, b->groups, kDiamondOrbitCount, false);
 }
 
 // The backdrop first, so the diamonds lie in front of it.
-void orbitingDiamondsBackgroundDraw(void* instance, int32_t, float, float level) {
-  OrbitingDiamondsBackground* b = self(instance);
+void orbitingDiamondsBackgroundDraw(OrbitingDiamondsBackground* b, int32_t, float, float level) {
   drawBackgroundView(b->backdropView, 1.0f, level);
   drawBackgroundView(b->diamondView, 1.0f, level);
 }
 
-void orbitingDiamondsBackgroundSetMode(void* instance, int32_t) {
-  redrawOrbits(self(instance)->orbits, kDiamondOrbitCount);
+void orbitingDiamondsBackgroundSetMode(OrbitingDiamondsBackground* self, int32_t) {
+  redrawOrbits(self->orbits, kDiamondOrbitCount);
 }
 
+constexpr ClassOperations<OrbitingDiamondsBackground> kOperations = {
+    .create = orbitingDiamondsBackgroundCreate,
+    .destroy = orbitingDiamondsBackgroundDestroy,
+    .step = orbitingDiamondsBackgroundStep,
+    .prepareFrame = orbitingDiamondsBackgroundPrepareFrame,
+    .draw = orbitingDiamondsBackgroundDraw,
+    .setMode = orbitingDiamondsBackgroundSetMode};
+
 const VisualClass* orbitingDiamondsBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(OrbitingDiamondsBackground)),
-                                     0,
-                                     orbitingDiamondsBackgroundCreate,
-                                     orbitingDiamondsBackgroundDestroy,
-                                     orbitingDiamondsBackgroundUnused,
-                                     orbitingDiamondsBackgroundStep,
-                                     orbitingDiamondsBackgroundPrepareFrame,
-                                     orbitingDiamondsBackgroundDraw,
-                                     orbitingDiamondsBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<OrbitingDiamondsBackground, kOperations>();
   return &kClass;
 }
 

@@ -1,16 +1,15 @@
 #include "visuals/common/orbiting_rings_background.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
+#include "visuals/common/orbiting_rings_background_internal.h"
 
 namespace mb {
 
 namespace {
-
-OrbitingRingsBackground* self(void* instance) { return static_cast<OrbitingRingsBackground*>(instance); }
 
 constexpr float kRingOpacity = 0.3f;
 constexpr int32_t kRingPoints = 108;
@@ -51,58 +50,49 @@ bool buildScene(OrbitingRingsBackground* b) {
 
 }  // namespace
 
-bool orbitingRingsBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  OrbitingRingsBackground* b = self(instance);
+bool orbitingRingsBackgroundCreate(OrbitingRingsBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   if (!buildScene(b)) {
-    orbitingRingsBackgroundDestroy(instance);
+    orbitingRingsBackgroundDestroy(b);
     return false;
   }
   setUpOrbits(b->orbits, kRingOrbitCount, kCreateRanges);
   return true;
 }
 
-void orbitingRingsBackgroundDestroy(void* instance) {
-  OrbitingRingsBackground* b = self(instance);
+void orbitingRingsBackgroundDestroy(OrbitingRingsBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void orbitingRingsBackgroundUnused(void*) {}
-
-void orbitingRingsBackgroundStep(void* instance) { stepOrbits(self(instance)->orbits, kRingOrbitCount); }
+void orbitingRingsBackgroundStep(OrbitingRingsBackground* self) { stepOrbits(self->orbits, kRingOrbitCount); }
 
 // Each ring turns once per revolution of its orbit.
-void orbitingRingsBackgroundPrepareFrame(void* instance) {
-  OrbitingRingsBackground* b = self(instance);
+void orbitingRingsBackgroundPrepareFrame(OrbitingRingsBackground* b) {
   placeOrbitGroups(b->orbits, b->groups, kRingOrbitCount, true);
 }
 
 // The backdrop first, so the rings lie in front of it.
-void orbitingRingsBackgroundDraw(void* instance, int32_t, float, float level) {
-  OrbitingRingsBackground* b = self(instance);
+void orbitingRingsBackgroundDraw(OrbitingRingsBackground* b, int32_t, float, float level) {
   drawBackgroundView(b->backdropView, 1.0f, level);
   drawBackgroundView(b->ringView, 1.0f, level);
 }
 
-void orbitingRingsBackgroundSetMode(void* instance, int32_t) { redrawOrbits(self(instance)->orbits, kRingOrbitCount); }
+void orbitingRingsBackgroundSetMode(OrbitingRingsBackground* self, int32_t) {
+  redrawOrbits(self->orbits, kRingOrbitCount);
+}
+
+constexpr ClassOperations<OrbitingRingsBackground> kOperations = {.create = orbitingRingsBackgroundCreate,
+                                                                  .destroy = orbitingRingsBackgroundDestroy,
+                                                                  .step = orbitingRingsBackgroundStep,
+                                                                  .prepareFrame = orbitingRingsBackgroundPrepareFrame,
+                                                                  .draw = orbitingRingsBackgroundDraw,
+                                                                  .setMode = orbitingRingsBackgroundSetMode};
 
 const VisualClass* orbitingRingsBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(OrbitingRingsBackground)),
-                                     0,
-                                     orbitingRingsBackgroundCreate,
-                                     orbitingRingsBackgroundDestroy,
-                                     orbitingRingsBackgroundUnused,
-                                     orbitingRingsBackgroundStep,
-                                     orbitingRingsBackgroundPrepareFrame,
-                                     orbitingRingsBackgroundDraw,
-                                     orbitingRingsBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<OrbitingRingsBackground, kOperations>();
   return &kClass;
 }
 

@@ -1,16 +1,15 @@
 #include "visuals/common/rotating_grid_background.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "visuals/common/background_scene.h"
+#include "visuals/common/rotating_grid_background_internal.h"
 
 namespace mb {
 
 namespace {
-
-RotatingGridBackground* self(void* instance) { return static_cast<RotatingGridBackground*>(instance); }
 
 constexpr float kGridOpacity = 0.5f;
 constexpr float kGridSampleStep = 2.0f;  // every second pixel row
@@ -37,54 +36,41 @@ bool buildScene(RotatingGridBackground* b) {
 
 }  // namespace
 
-bool rotatingGridBackgroundCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  RotatingGridBackground* b = self(instance);
+bool rotatingGridBackgroundCreate(RotatingGridBackground* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->angle = 0;
   b->container = allocNodeCreate();
   if (!b->container) return false;
   if (!buildScene(b)) {
-    rotatingGridBackgroundDestroy(instance);
+    rotatingGridBackgroundDestroy(b);
     return false;
   }
   return true;
 }
 
-void rotatingGridBackgroundDestroy(void* instance) {
-  RotatingGridBackground* b = self(instance);
+void rotatingGridBackgroundDestroy(RotatingGridBackground* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void rotatingGridBackgroundUnused(void*) {}
+void rotatingGridBackgroundStep(RotatingGridBackground* self) { self->angle += kGridTurnPerTick; }
 
-void rotatingGridBackgroundStep(void* instance) { self(instance)->angle += kGridTurnPerTick; }
-
-void rotatingGridBackgroundPrepareFrame(void* instance) {
-  RotatingGridBackground* b = self(instance);
+void rotatingGridBackgroundPrepareFrame(RotatingGridBackground* b) {
   if (b->grid) b->grid->angleZ = b->angle;
 }
 
-void rotatingGridBackgroundDraw(void* instance, int32_t, float, float level) {
-  drawBackgroundView(self(instance)->view, kGridSampleStep, level);
+void rotatingGridBackgroundDraw(RotatingGridBackground* self, int32_t, float, float level) {
+  drawBackgroundView(self->view, kGridSampleStep, level);
 }
 
-void rotatingGridBackgroundSetMode(void*, int32_t) {}
+constexpr ClassOperations<RotatingGridBackground> kOperations = {.create = rotatingGridBackgroundCreate,
+                                                                 .destroy = rotatingGridBackgroundDestroy,
+                                                                 .step = rotatingGridBackgroundStep,
+                                                                 .prepareFrame = rotatingGridBackgroundPrepareFrame,
+                                                                 .draw = rotatingGridBackgroundDraw};
 
 const VisualClass* rotatingGridBackgroundClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(RotatingGridBackground)),
-                                     0,
-                                     rotatingGridBackgroundCreate,
-                                     rotatingGridBackgroundDestroy,
-                                     rotatingGridBackgroundUnused,
-                                     rotatingGridBackgroundStep,
-                                     rotatingGridBackgroundPrepareFrame,
-                                     rotatingGridBackgroundDraw,
-                                     rotatingGridBackgroundSetMode,
-                                     0,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<RotatingGridBackground, kOperations>();
   return &kClass;
 }
 

@@ -2,19 +2,18 @@
 
 #include <initializer_list>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/class_adapter.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "visuals/edition/bead_chain_field_internal.h"
 
 namespace mb {
 
 namespace {
-
-BeadChainField* self(void* instance) { return static_cast<BeadChainField*>(instance); }
 
 constexpr float kRiseStart = 80.8f;
 constexpr float kRiseEnd = 82.0f;
@@ -141,8 +140,7 @@ float beadBrightness(float position, float level) {
   return b * level;
 }
 
-bool beadChainFieldCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  BeadChainField* b = self(instance);
+bool beadChainFieldCreate(BeadChainField* b, EngineContext* context, ElementQuota*, intptr_t) {
   b->context = context;
   b->container = allocNodeCreate();
   if (!b->container) return false;
@@ -154,22 +152,18 @@ bool beadChainFieldCreate(void* instance, EngineContext* context, ElementQuota*,
   b->jointSpeed[1] = turnsToAngleWrapped(1.0f / 1600.0f);
   b->jointSpeed[2] = turnsToAngleWrapped(1.0f / 600.0f);
   if (!buildScene(b)) {
-    beadChainFieldDestroy(instance);
+    beadChainFieldDestroy(b);
     return false;
   }
   return true;
 }
 
-void beadChainFieldDestroy(void* instance) {
-  BeadChainField* b = self(instance);
+void beadChainFieldDestroy(BeadChainField* b) {
   if (b->container) allocNodeFree(b->container);
   b->container = nullptr;
 }
 
-void beadChainFieldUnused(void*) {}
-
-void beadChainFieldStep(void* instance) {
-  BeadChainField* b = self(instance);
+void beadChainFieldStep(BeadChainField* b) {
   b->cycle = advanceRingCycle(b->cycle);
   for (Strand& s : b->strands) {
     const float t = ringLocalTime(s.phase, b->cycle);
@@ -191,11 +185,7 @@ void beadChainFieldStep(void* instance) {
   b->spin += b->spinSpeed;
 }
 
-void beadChainFieldPrepareFrame(void*) {}
-
-void beadChainFieldDraw(void* instance, int32_t variant, float, float level) {
-  BeadChainField* b = self(instance);
-  if (variant < 0 || variant > 3) variant = 0;
+void beadChainFieldDraw(BeadChainField* b, int32_t variant, float, float level) {
   const Viewpoint& vp = kViewpoints[variant];
   // Every draw sets every opacity again: a cross-fade draws twice per frame with different beads
   // hidden.
@@ -224,22 +214,13 @@ void beadChainFieldDraw(void* instance, int32_t variant, float, float level) {
   }
 }
 
-void beadChainFieldSetMode(void*, int32_t) {}
+constexpr ClassOperations<BeadChainField> kOperations = {.create = beadChainFieldCreate,
+                                                         .destroy = beadChainFieldDestroy,
+                                                         .step = beadChainFieldStep,
+                                                         .draw = beadChainFieldDraw};
 
 const VisualClass* beadChainFieldClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(BeadChainField)),
-                                     0,
-                                     beadChainFieldCreate,
-                                     beadChainFieldDestroy,
-                                     beadChainFieldUnused,
-                                     beadChainFieldStep,
-                                     beadChainFieldPrepareFrame,
-                                     beadChainFieldDraw,
-                                     beadChainFieldSetMode,
-                                     3,
-                                     0};
+  static const VisualClass kClass = makeVisualClass<BeadChainField, kOperations>({.maxDrawVariant = 3});
   return &kClass;
 }
 

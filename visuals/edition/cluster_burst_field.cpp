@@ -4,22 +4,21 @@
 #include <initializer_list>
 #include <new>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "visuals/edition/cluster_burst_field_internal.h"
 
 namespace mb {
 
 namespace {
-
-ClusterBurstField* self(void* instance) { return static_cast<ClusterBurstField*>(instance); }
 
 constexpr EmitterRingValues kRingValues = {
     kClusterBurstEvenLevel,
@@ -336,8 +335,7 @@ void releaseNodeTree(ElementQuota* quota, SceneNode* chain) {
   }
 }
 
-bool clusterBurstFieldCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t) {
-  ClusterBurstField* f = self(instance);
+bool clusterBurstFieldCreate(ClusterBurstField* f, EngineContext* context, ElementQuota* quotas, intptr_t) {
   f->context = context;
   f->quotas = quotas;
   f->container = allocNodeCreate();
@@ -351,14 +349,13 @@ bool clusterBurstFieldCreate(void* instance, EngineContext* context, ElementQuot
   f->ring.currentRow = nullptr;
   f->ring.objects = nullptr;
   if (!buildScene(f)) {
-    clusterBurstFieldDestroy(instance);
+    clusterBurstFieldDestroy(f);
     return false;
   }
   return true;
 }
 
-void clusterBurstFieldDestroy(void* instance) {
-  ClusterBurstField* f = self(instance);
+void clusterBurstFieldDestroy(ClusterBurstField* f) {
   if (f->quotas) {
     for (BurstObject* record = f->ring.objects; record;) {
       BurstObject* next = record->next;
@@ -371,10 +368,7 @@ void clusterBurstFieldDestroy(void* instance) {
   f->container = nullptr;
 }
 
-void clusterBurstFieldUnused(void*) {}
-
-void clusterBurstFieldStep(void* instance) {
-  ClusterBurstField* f = self(instance);
+void clusterBurstFieldStep(ClusterBurstField* f) {
   f->burstAngle += turnsToAngleWrapped(0.025f);
   f->objectSpin += turnsToAngleWrapped(1.0f / 2800.0f);
   advanceRingClock(&f->ring);
@@ -391,8 +385,7 @@ void clusterBurstFieldStep(void* instance) {
   f->spin += f->spinSpeed;
 }
 
-void clusterBurstFieldPrepareFrame(void* instance) {
-  ClusterBurstField* f = self(instance);
+void clusterBurstFieldPrepareFrame(ClusterBurstField* f) {
   Particle* points = particlesOf(f->pointField);
   for (int32_t j = 0; j < kClusterPointCount; ++j) {
     Particle& p = points[j];
@@ -420,9 +413,7 @@ void clusterBurstFieldPrepareFrame(void* instance) {
   }
 }
 
-void clusterBurstFieldDraw(void* instance, int32_t variant, float, float level) {
-  ClusterBurstField* f = self(instance);
-  if (variant < 0 || variant > 3) variant = 0;
+void clusterBurstFieldDraw(ClusterBurstField* f, int32_t variant, float, float level) {
   const Viewpoint& vp = kViewpoints[variant];
   f->stage->angleX = turnsToAngleWrapped(vp.turnsX);
   f->stage->angleY = turnsToAngleWrapped(vp.turnsY);
@@ -433,26 +424,21 @@ void clusterBurstFieldDraw(void* instance, int32_t variant, float, float level) 
   renderView(f->view);
 }
 
-void clusterBurstFieldSetMode(void* instance, int32_t mode) {
-  if (mode < 0 || mode >= kClusterBurstModeCount) mode = 0;
-  setRingMode(&self(instance)->ring, clusterBurstSpecRow(mode));
+void clusterBurstFieldSetMode(ClusterBurstField* self, int32_t mode) {
+  setRingMode(&self->ring, clusterBurstSpecRow(mode));
 }
+
+constexpr ClassOperations<ClusterBurstField> kOperations = {.create = clusterBurstFieldCreate,
+                                                            .destroy = clusterBurstFieldDestroy,
+                                                            .step = clusterBurstFieldStep,
+                                                            .prepareFrame = clusterBurstFieldPrepareFrame,
+                                                            .draw = clusterBurstFieldDraw,
+                                                            .setMode = clusterBurstFieldSetMode};
 
 const VisualClass* clusterBurstFieldClass() {
   static const ElementRequest kRequests[1] = {{clusterBurstElementSize(), kClusterBurstElementCount}};
-  static const VisualClass kClass = {1,
-                                     kRequests,
-                                     static_cast<int32_t>(sizeof(ClusterBurstField)),
-                                     0,
-                                     clusterBurstFieldCreate,
-                                     clusterBurstFieldDestroy,
-                                     clusterBurstFieldUnused,
-                                     clusterBurstFieldStep,
-                                     clusterBurstFieldPrepareFrame,
-                                     clusterBurstFieldDraw,
-                                     clusterBurstFieldSetMode,
-                                     3,
-                                     kClusterBurstModeCount - 1};
+  static const VisualClass kClass = makeVisualClass<ClusterBurstField, kOperations>(
+      {.requests = kRequests, .maxDrawVariant = 3, .maxMode = kClusterBurstModeCount - 1});
   return &kClass;
 }
 

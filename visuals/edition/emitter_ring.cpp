@@ -2,10 +2,11 @@
 
 #include <initializer_list>
 
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/clock_rebase.h"
 #include "engine/colours.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/scene.h"
 
@@ -60,14 +61,14 @@ bool buildRingMarkers(EmitterRing* ring, AllocNode* container, SceneNode** group
 }
 
 float advanceRingCycle(float cycle) {
-  cycle += kRingClockStep;
+  cycle += kTickLength;
   if (cycle > kRingCycleLength) cycle -= kRingCycleLength;
   return cycle;
 }
 
 float advanceRingClock(EmitterRing* ring) {
   ring->cycle = advanceRingCycle(ring->cycle);
-  ring->now += kRingClockStep;
+  ring->now += kTickLength;
   const float shift = clockRebaseShift(ring->now);
   if (shift != 0.0f) {
     ring->now -= shift;

@@ -4,7 +4,7 @@
 // steps are separate functions so that each class calls them where its own tick needs them.
 #pragma once
 
-#include "engine/types.h"
+#include "base/types.h"
 
 namespace mb {
 
@@ -19,7 +19,6 @@ struct SceneView;
 constexpr int32_t kRingEmitterCount = 18;
 constexpr int32_t kRingColourCount = 6;
 constexpr int32_t kRingColourListCount = 7;
-constexpr float kRingClockStep = 0.025f;      // seconds per tick
 constexpr float kRingCycleLength = 100.0f;    // seconds per turn of the ring clock
 constexpr float kRingPhaseStep = 5.5555553f;  // 100 / 18 as a float
 

@@ -3,21 +3,21 @@
 #include <array>
 #include <cstring>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/class_adapter.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "visuals/edition/fireworks_show_internal.h"
 
 namespace mb {
 
 namespace {
-
-FireworksShow* self(void* instance) { return static_cast<FireworksShow*>(instance); }
 
 // ---- The particle kinds ---------------------------------------------------------------------
 
@@ -369,8 +369,7 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
   }
 }
 
-bool fireworksShowCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t) {
-  FireworksShow* f = self(instance);
+bool fireworksShowCreate(FireworksShow* f, EngineContext* context, ElementQuota* quotas, intptr_t) {
   f->context = context;
   f->quotas = quotas;
   f->container = allocNodeCreate();
@@ -381,23 +380,19 @@ bool fireworksShowCreate(void* instance, EngineContext* context, ElementQuota* q
   f->ring.objects = nullptr;
   f->lastLaunch = -3.0f;
   if (!buildScene(f)) {
-    fireworksShowDestroy(instance);
+    fireworksShowDestroy(f);
     return false;
   }
   return true;
 }
 
-void fireworksShowDestroy(void* instance) {
-  FireworksShow* f = self(instance);
+void fireworksShowDestroy(FireworksShow* f) {
   if (f->quotas) destroyBurstObjects(&f->ring, f->quotas, topNodeOf);
   if (f->container) allocNodeFree(f->container);
   f->container = nullptr;
 }
 
-void fireworksShowUnused(void*) {}
-
-void fireworksShowStep(void* instance) {
-  FireworksShow* f = self(instance);
+void fireworksShowStep(FireworksShow* f) {
   EmitterRing& ring = f->ring;
   f->lastLaunch -= advanceRingClock(&ring);  // the launch stamp moves with the ring's clock
   FireworkParticle* newList = nullptr;
@@ -409,7 +404,7 @@ void fireworksShowStep(void* instance) {
     SceneNode* node = p->node;
     float vx, vy, vz;
     particleVelocity(node, &vx, &vy, &vz);
-    p->age += kFireworksTick;
+    p->age += kTickLength;
     node->x += vx;
     node->y += vy;
     node->z += vz;
@@ -470,8 +465,7 @@ void fireworksShowStep(void* instance) {
   }
 }
 
-void fireworksShowPrepareFrame(void* instance) {
-  FireworksShow* f = self(instance);
+void fireworksShowPrepareFrame(FireworksShow* f) {
   for (BurstObject* object = f->ring.objects; object; object = object->next) {
     SceneNode* node = static_cast<FireworkParticle*>(object)->node;
     const float a = node->opacity;
@@ -484,9 +478,7 @@ void fireworksShowPrepareFrame(void* instance) {
   }
 }
 
-void fireworksShowDraw(void* instance, int32_t variant, float, float level) {
-  FireworksShow* f = self(instance);
-  if (variant < 0 || variant > 3) variant = 0;
+void fireworksShowDraw(FireworksShow* f, int32_t variant, float, float level) {
   const Viewpoint& vp = kViewpoints[variant];
   f->tilt->angleZ = turnsToAngleWrapped(vp.tiltZTurns);
   f->tilt->angleX = turnsToAngleWrapped(vp.tiltXTurns);
@@ -498,27 +490,19 @@ void fireworksShowDraw(void* instance, int32_t variant, float, float level) {
   renderView(f->view);
 }
 
-void fireworksShowSetMode(void* instance, int32_t mode) {
-  FireworksShow* f = self(instance);
-  if (mode < 0 || mode >= kLaunchPlanRows) mode = 0;
-  setRingMode(&f->ring, kLaunchPlan[mode]);
-}
+void fireworksShowSetMode(FireworksShow* f, int32_t mode) { setRingMode(&f->ring, kLaunchPlan[mode]); }
+
+constexpr ClassOperations<FireworksShow> kOperations = {.create = fireworksShowCreate,
+                                                        .destroy = fireworksShowDestroy,
+                                                        .step = fireworksShowStep,
+                                                        .prepareFrame = fireworksShowPrepareFrame,
+                                                        .draw = fireworksShowDraw,
+                                                        .setMode = fireworksShowSetMode};
 
 const VisualClass* fireworksShowClass() {
   static const ElementRequest kRequests[1] = {{kFireworksElementSize, kFireworksElementCount}};
-  static const VisualClass kClass = {1,
-                                     kRequests,
-                                     static_cast<int32_t>(sizeof(FireworksShow)),
-                                     0,
-                                     fireworksShowCreate,
-                                     fireworksShowDestroy,
-                                     fireworksShowUnused,
-                                     fireworksShowStep,
-                                     fireworksShowPrepareFrame,
-                                     fireworksShowDraw,
-                                     fireworksShowSetMode,
-                                     3,
-                                     7};
+  static const VisualClass kClass =
+      makeVisualClass<FireworksShow, kOperations>({.requests = kRequests, .maxDrawVariant = 3, .maxMode = 7});
   return &kClass;
 }
 

@@ -5,16 +5,18 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
 #include "visuals/edition/emitter_ring.h"
+#include "visuals/edition/fountain_field_internal.h"
 
 namespace mb {
 
@@ -27,9 +29,6 @@ const CameraPreset kFountainCameraPresets[kFountainViewpointCount] = {
 
 namespace {
 
-FountainField* self(void* instance) { return static_cast<FountainField*>(instance); }
-
-constexpr float kTickSeconds = 0.025f;
 constexpr float kFadeRate = 1.0f / 60.0f;  // a fade takes 60 ticks
 constexpr float kGravity = 200.0f;
 constexpr float kAirDamping = 0.995f;
@@ -304,7 +303,7 @@ bool buildScene(FountainField* f) {
   for (int32_t v = 0; v < kFountainViewpointCount; ++v) {
     const CameraPreset& preset = kFountainCameraPresets[v];
     ViewpointState& s = f->viewpoints[v];
-    s.phaseStep = preset.tiltPeriod != 0.0f ? truncatedAngle(4294967296.0f * kTickSeconds / preset.tiltPeriod) : 0;
+    s.phaseStep = preset.tiltPeriod != 0.0f ? truncatedAngle(4294967296.0f * kTickLength / preset.tiltPeriod) : 0;
     s.phase = 0;
     s.spinStep = turnsToAngleWrapped(preset.spinPerTick);
     s.spin = 0;
@@ -502,22 +501,20 @@ FountainEmitter* emitterOfParticle(const SceneNode* particle) {
 
 int32_t* fountainTwinkleCounters() { return gTwinkle; }
 
-bool fountainFieldCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t) {
-  FountainField* f = self(instance);
+bool fountainFieldCreate(FountainField* f, EngineContext* context, ElementQuota* quotas, intptr_t) {
   if (!quotas) return false;
   f->context = context;
   f->particleQuota = &quotas[0];
   f->sparkQuota = &quotas[1];
   f->container = allocNodeCreate();
   if (!f->container || !buildScene(f)) {
-    fountainFieldDestroy(instance);
+    fountainFieldDestroy(f);
     return false;
   }
   return true;
 }
 
-void fountainFieldDestroy(void* instance) {
-  FountainField* f = self(instance);
+void fountainFieldDestroy(FountainField* f) {
   for (SceneNode* group : {f->mirroredParticles, f->plainParticles}) {
     if (!group) continue;
     returnElementChain(f->particleQuota, group->firstChild);
@@ -535,10 +532,7 @@ void fountainFieldDestroy(void* instance) {
   f->plainGroup = f->plainParticles = f->sparkGroup = nullptr;
 }
 
-void fountainFieldUnused(void*) {}
-
-void fountainFieldStep(void* instance) {
-  FountainField* f = self(instance);
+void fountainFieldStep(FountainField* f) {
   stepSparks(f);
   stepParticles(f, f->mirroredParticles);
   stepParticles(f, f->plainParticles);
@@ -550,8 +544,7 @@ void fountainFieldStep(void* instance) {
   }
 }
 
-void fountainFieldPrepareFrame(void* instance) {
-  FountainField* f = self(instance);
+void fountainFieldPrepareFrame(FountainField* f) {
   for (SceneNode* spark = f->sparkGroup->firstChild; spark; spark = spark->next) {
     const float life = nodeMotion(spark).c;
     spark->opacity = 0.3f * life;
@@ -567,9 +560,7 @@ void fountainFieldPrepareFrame(void* instance) {
   }
 }
 
-void fountainFieldDraw(void* instance, int32_t variant, float, float level) {
-  FountainField* f = self(instance);
-  if (variant < 0 || variant >= kFountainViewpointCount) variant = 0;
+void fountainFieldDraw(FountainField* f, int32_t variant, float, float level) {
   const CameraPreset& preset = kFountainCameraPresets[variant];
   const ViewpointState& s = f->viewpoints[variant];
 
@@ -606,8 +597,7 @@ void fountainFieldDraw(void* instance, int32_t variant, float, float level) {
   render(f, level);
 }
 
-void fountainFieldSetMode(void* instance, int32_t mode) {
-  FountainField* f = self(instance);
+void fountainFieldSetMode(FountainField* f, int32_t mode) {
   for (FountainEmitter& e : f->emitters) e.rate = -kFadeRate;
   for (const ModeRow& row : kModeTable) {
     if (row.mode != mode) continue;
@@ -640,24 +630,20 @@ void fountainFieldSetMode(void* instance, int32_t mode) {
   }
 }
 
+constexpr ClassOperations<FountainField> kOperations = {.create = fountainFieldCreate,
+                                                        .destroy = fountainFieldDestroy,
+                                                        .step = fountainFieldStep,
+                                                        .prepareFrame = fountainFieldPrepareFrame,
+                                                        .draw = fountainFieldDraw,
+                                                        .setMode = fountainFieldSetMode};
+
 const VisualClass* fountainFieldClass() {
   static const ElementRequest kRequests[2] = {
       {static_cast<int32_t>(sizeof(SceneNode)), kFountainParticleElements},
       {static_cast<int32_t>(sizeof(SceneNode)), kFountainSparkElements},
   };
-  static const VisualClass kClass = {2,
-                                     kRequests,
-                                     static_cast<int32_t>(sizeof(FountainField)),
-                                     0,
-                                     fountainFieldCreate,
-                                     fountainFieldDestroy,
-                                     fountainFieldUnused,
-                                     fountainFieldStep,
-                                     fountainFieldPrepareFrame,
-                                     fountainFieldDraw,
-                                     fountainFieldSetMode,
-                                     3,
-                                     9};
+  static const VisualClass kClass =
+      makeVisualClass<FountainField, kOperations>({.requests = kRequests, .maxDrawVariant = 3, .maxMode = 9});
   return &kClass;
 }
 

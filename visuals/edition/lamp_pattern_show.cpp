@@ -2,22 +2,21 @@
 
 #include <initializer_list>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
 #include "render/scene.h"
 #include "visuals/edition/emitter_ring.h"
+#include "visuals/edition/lamp_pattern_show_internal.h"
 
 namespace mb {
 
 namespace {
-
-LampPatternShow* self(void* instance) { return static_cast<LampPatternShow*>(instance); }
 
 // ---------------------------------------------------------------------------------------------
 // The pattern table, written as groups of channels that share a timeline, shape and start.
@@ -686,8 +685,7 @@ SceneNode* addLampNode(LampPatternShow* show, float x, float y, float z, int32_t
   return node;
 }
 
-bool lampPatternShowCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  LampPatternShow* show = self(instance);
+bool lampPatternShowCreate(LampPatternShow* show, EngineContext* context, ElementQuota*, intptr_t) {
   show->context = context;
   show->container = allocNodeCreate();
   if (!show->container) return false;
@@ -716,30 +714,25 @@ bool lampPatternShowCreate(void* instance, EngineContext* context, ElementQuota*
     ok = addCrowningStar(show) && addCone(show) && addPosts(show) && addLines(show) && addGarlands(show);
   }
   if (!ok) {
-    lampPatternShowDestroy(instance);
+    lampPatternShowDestroy(show);
     return false;
   }
   return true;
 }
 
-void lampPatternShowDestroy(void* instance) {
-  LampPatternShow* show = self(instance);
+void lampPatternShowDestroy(LampPatternShow* show) {
   if (show->container) allocNodeFree(show->container);
   show->container = nullptr;
 }
 
-void lampPatternShowUnused(void*) {}
-
-void lampPatternShowStep(void* instance) {
-  LampPatternShow* show = self(instance);
+void lampPatternShowStep(LampPatternShow* show) {
   for (int32_t i = 0; i < kSubSteps; ++i) subStep(show);
   show->starSpin += show->starSpinStep;
   show->spin += show->spinStep;
   show->halfSpin += show->halfSpinStep;
 }
 
-void lampPatternShowPrepareFrame(void* instance) {
-  LampPatternShow* show = self(instance);
+void lampPatternShowPrepareFrame(LampPatternShow* show) {
   show->riseGroup->y = show->rise < 0.0f ? show->rise : 0.0f;
   for (Sparkle* s = show->liveSparkles; s; s = s->next) {
     s->node.x = s->x;
@@ -765,9 +758,7 @@ void lampPatternShowPrepareFrame(void* instance) {
   }
 }
 
-void lampPatternShowDraw(void* instance, int32_t variant, float, float level) {
-  LampPatternShow* show = self(instance);
-  if (variant < 0 || variant > 4) variant = 0;
+void lampPatternShowDraw(LampPatternShow* show, int32_t variant, float, float level) {
   const LampViewpoint& vp = kViewpoints[variant];
   const BinaryAngle turn = vp.halfSpin ? show->halfSpin : 0u - show->spin;
   show->tiltGroup->angleX = turnsToAngleWrapped(vp.tiltTurns);
@@ -780,9 +771,7 @@ void lampPatternShowDraw(void* instance, int32_t variant, float, float level) {
   renderView(show->view);
 }
 
-void lampPatternShowSetMode(void* instance, int32_t mode) {
-  LampPatternShow* show = self(instance);
-  if (mode < 0) return;  // the engine's clamp never sends one; no table row for it
+void lampPatternShowSetMode(LampPatternShow* show, int32_t mode) {
   const int32_t pattern = mode / 6;
   if (pattern >= kLampPatternCount) return;
   const int32_t colouring = mode % 6;
@@ -798,20 +787,15 @@ void lampPatternShowSetMode(void* instance, int32_t mode) {
   show->crossFadeCountdown = kCrossFadeCountdown;
 }
 
+constexpr ClassOperations<LampPatternShow> kOperations = {.create = lampPatternShowCreate,
+                                                          .destroy = lampPatternShowDestroy,
+                                                          .step = lampPatternShowStep,
+                                                          .prepareFrame = lampPatternShowPrepareFrame,
+                                                          .draw = lampPatternShowDraw,
+                                                          .setMode = lampPatternShowSetMode};
+
 const VisualClass* lampPatternShowClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(LampPatternShow)),
-                                     0,
-                                     lampPatternShowCreate,
-                                     lampPatternShowDestroy,
-                                     lampPatternShowUnused,
-                                     lampPatternShowStep,
-                                     lampPatternShowPrepareFrame,
-                                     lampPatternShowDraw,
-                                     lampPatternShowSetMode,
-                                     4,
-                                     89};
+  static const VisualClass kClass = makeVisualClass<LampPatternShow, kOperations>({.maxDrawVariant = 4, .maxMode = 89});
   return &kClass;
 }
 

@@ -3,22 +3,21 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
+#include "engine/class_adapter.h"
 #include "engine/clock_rebase.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
+#include "visuals/edition/level_history_trails_internal.h"
 
 namespace mb {
 
 namespace {
 
-LevelHistoryTrails* self(void* instance) { return static_cast<LevelHistoryTrails*>(instance); }
-
-constexpr float kTick = 0.025f;
 constexpr float kShiftInterval = 1.0f / 30.0f;  // 0.033333335
 constexpr float kRebuildInterval = 0.1f;
 constexpr int32_t kMaxCatchUp = 10;  // shifts, and rebuilds, per tick
@@ -55,9 +54,6 @@ constexpr TrailFigure kFigures[5] = {
 };
 constexpr int32_t kShellsFigure = 5;
 
-// Modes outside the known figures show the first one, as the engine's own clamp would.
-int32_t knownFigure(int32_t mode) { return mode >= 0 && mode < kTrailFigures ? mode : 0; }
-
 void showShape(HistoryRow& row, int32_t k, int32_t transformKind, int32_t shapeKind, void* geometry, MaterialList* list,
                float y) {
   SceneNode& e = row.elements[k];
@@ -78,7 +74,7 @@ void rebuildRow(LevelHistoryTrails* t, HistoryRow& row, int32_t i, bool firstBan
     e.x = e.y = e.z = 0.0f;
     e.scale = 1.0f;
   }
-  const int32_t mode = knownFigure(t->mode);
+  const int32_t mode = t->mode;
   if (mode == kShellsFigure) {
     // The rows stay at the centre: channel 1's shells nest around it, and channel 0 shows two
     // medallions in front.
@@ -223,8 +219,7 @@ bool buildScene(LevelHistoryTrails* t) {
 
 float trailEase(float x) { return 1.0f - (1.0f - x) * (1.0f - x); }
 
-bool levelHistoryTrailsCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  LevelHistoryTrails* t = self(instance);
+bool levelHistoryTrailsCreate(LevelHistoryTrails* t, EngineContext* context, ElementQuota*, intptr_t) {
   t->context = context;
   t->container = allocNodeCreate();
   if (!t->container) return false;
@@ -234,23 +229,19 @@ bool levelHistoryTrailsCreate(void* instance, EngineContext* context, ElementQuo
   t->spin = 0;
   t->spinSpeed = turnsToAngleWrapped(-0.0002f);
   if (!buildScene(t)) {
-    levelHistoryTrailsDestroy(instance);
+    levelHistoryTrailsDestroy(t);
     return false;
   }
   return true;
 }
 
-void levelHistoryTrailsDestroy(void* instance) {
-  LevelHistoryTrails* t = self(instance);
+void levelHistoryTrailsDestroy(LevelHistoryTrails* t) {
   if (t->container) allocNodeFree(t->container);
   t->container = nullptr;
 }
 
-void levelHistoryTrailsUnused(void*) {}
-
-void levelHistoryTrailsStep(void* instance) {
-  LevelHistoryTrails* t = self(instance);
-  t->time += kTick;
+void levelHistoryTrailsStep(LevelHistoryTrails* t) {
+  t->time += kTickLength;
   // The clock moves back before it loses the tick, and the two times it is compared with move along.
   const float shift = clockRebaseShift(t->time);
   t->time -= shift;
@@ -264,7 +255,7 @@ void levelHistoryTrailsStep(void* instance) {
   for (int32_t n = 0; n < kMaxCatchUp && t->time - t->rebuildTime > kRebuildInterval; ++n) {
     if (t->rebuildNext < kHistoryRows) {
       const int32_t i = t->rebuildNext;
-      t->rowShape[i] = knownFigure(t->mode);
+      t->rowShape[i] = t->mode;
       rebuildRow(t, t->bank1[i], i, true);
       rebuildRow(t, t->bank2[i], i, false);
       ++t->rebuildNext;
@@ -274,8 +265,7 @@ void levelHistoryTrailsStep(void* instance) {
   t->spin += t->spinSpeed;
 }
 
-void levelHistoryTrailsPrepareFrame(void* instance) {
-  LevelHistoryTrails* t = self(instance);
+void levelHistoryTrailsPrepareFrame(LevelHistoryTrails* t) {
   for (int32_t i = 0; i < kHistoryRows; ++i) {
     const float a = 1.0f - static_cast<float>(i) / 30.0f;
     const int32_t shape = t->rowShape[i];
@@ -293,14 +283,12 @@ void levelHistoryTrailsPrepareFrame(void* instance) {
   }
 }
 
-void levelHistoryTrailsDraw(void* instance, int32_t variant, float, float level) {
-  LevelHistoryTrails* t = self(instance);
+void levelHistoryTrailsDraw(LevelHistoryTrails* t, int32_t variant, float, float level) {
   struct Viewpoint {
     bool reversed;  // the turntable runs against the spin
     float tiltTurns;
   };
   static constexpr Viewpoint kViewpoints[4] = {{false, 0.1f}, {false, 0.0f}, {true, 0.1f}, {true, -0.15f}};
-  if (variant < 0 || variant > 3) variant = 0;
   const Viewpoint& vp = kViewpoints[variant];
   setViewFade(t->view, level);
   t->view->sampleStep = 1.0f;
@@ -309,26 +297,21 @@ void levelHistoryTrailsDraw(void* instance, int32_t variant, float, float level)
   renderView(t->view);
 }
 
-void levelHistoryTrailsSetMode(void* instance, int32_t mode) {
-  LevelHistoryTrails* t = self(instance);
-  t->mode = knownFigure(mode);
+void levelHistoryTrailsSetMode(LevelHistoryTrails* t, int32_t mode) {
+  t->mode = mode;
   t->rebuildNext = 0;  // every row again, even when the figure is unchanged
 }
 
+constexpr ClassOperations<LevelHistoryTrails> kOperations = {.create = levelHistoryTrailsCreate,
+                                                             .destroy = levelHistoryTrailsDestroy,
+                                                             .step = levelHistoryTrailsStep,
+                                                             .prepareFrame = levelHistoryTrailsPrepareFrame,
+                                                             .draw = levelHistoryTrailsDraw,
+                                                             .setMode = levelHistoryTrailsSetMode};
+
 const VisualClass* levelHistoryTrailsClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(LevelHistoryTrails)),
-                                     0,
-                                     levelHistoryTrailsCreate,
-                                     levelHistoryTrailsDestroy,
-                                     levelHistoryTrailsUnused,
-                                     levelHistoryTrailsStep,
-                                     levelHistoryTrailsPrepareFrame,
-                                     levelHistoryTrailsDraw,
-                                     levelHistoryTrailsSetMode,
-                                     3,
-                                     5};
+  static const VisualClass kClass =
+      makeVisualClass<LevelHistoryTrails, kOperations>({.maxDrawVariant = 3, .maxMode = 5});
   return &kClass;
 }
 

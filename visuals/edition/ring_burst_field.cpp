@@ -4,21 +4,21 @@
 #include <initializer_list>
 #include <new>
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/element_pool.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
-#include "engine/element_pool.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/class_adapter.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "visuals/edition/ring_burst_field_internal.h"
 
 namespace mb {
 
 namespace {
-
-RingBurstField* self(void* instance) { return static_cast<RingBurstField*>(instance); }
 
 constexpr EmitterRingValues kRingValues = {
     kRingBurstEvenLevel,
@@ -189,7 +189,7 @@ bool releaseObject(RingBurstField* f, const RingBurstSpec& burstSpec, float ener
   auto* record = new (elements[1]) BurstParticle;
   record->node = top;
   record->age = 0.0f;
-  record->ageStep = 1.0f / (burstSpec.life / kRingClockStep);
+  record->ageStep = 1.0f / (burstSpec.life / kTickLength);
   record->energy = energy;
   record->burstSpec = &burstSpec;
   record->dirX = dirX;
@@ -252,8 +252,7 @@ float ringBurstGrowth(float age) {
   return u * u;
 }
 
-bool ringBurstFieldCreate(void* instance, EngineContext* context, ElementQuota* quotas, intptr_t) {
-  RingBurstField* f = self(instance);
+bool ringBurstFieldCreate(RingBurstField* f, EngineContext* context, ElementQuota* quotas, intptr_t) {
   f->context = context;
   f->quotas = quotas;
   f->container = allocNodeCreate();
@@ -266,24 +265,20 @@ bool ringBurstFieldCreate(void* instance, EngineContext* context, ElementQuota* 
   f->ring.currentRow = nullptr;
   f->ring.objects = nullptr;
   if (!buildScene(f)) {
-    ringBurstFieldDestroy(instance);
+    ringBurstFieldDestroy(f);
     return false;
   }
   return true;
 }
 
-void ringBurstFieldDestroy(void* instance) {
-  RingBurstField* f = self(instance);
+void ringBurstFieldDestroy(RingBurstField* f) {
   if (f->quotas) destroyBurstObjects(&f->ring, f->quotas, topNodeOf);
   f->ring.objects = nullptr;
   if (f->container) allocNodeFree(f->container);
   f->container = nullptr;
 }
 
-void ringBurstFieldUnused(void*) {}
-
-void ringBurstFieldStep(void* instance) {
-  RingBurstField* f = self(instance);
+void ringBurstFieldStep(RingBurstField* f) {
   f->burstAngle += turnsToAngleWrapped(0.025f);
   advanceRingClock(&f->ring);
   for (BurstObject* record = f->ring.objects; record;) {
@@ -298,8 +293,7 @@ void ringBurstFieldStep(void* instance) {
   f->spin += f->spinSpeed;
 }
 
-void ringBurstFieldPrepareFrame(void* instance) {
-  RingBurstField* f = self(instance);
+void ringBurstFieldPrepareFrame(RingBurstField* f) {
   for (BurstObject* record = f->ring.objects; record; record = record->next) {
     const auto* p = static_cast<const BurstParticle*>(record);
     const RingBurstSpec& s = *p->burstSpec;
@@ -333,9 +327,7 @@ void ringBurstFieldPrepareFrame(void* instance) {
   }
 }
 
-void ringBurstFieldDraw(void* instance, int32_t variant, float, float level) {
-  RingBurstField* f = self(instance);
-  if (variant < 0 || variant > 3) variant = 0;
+void ringBurstFieldDraw(RingBurstField* f, int32_t variant, float, float level) {
   const Viewpoint& vp = kViewpoints[variant];
   f->stage->angleZ = variant == 3 ? f->spin : turnsToAngleWrapped(vp.turnsZ);
   f->stage->scale = vp.scale;
@@ -344,26 +336,19 @@ void ringBurstFieldDraw(void* instance, int32_t variant, float, float level) {
   renderView(f->view);
 }
 
-void ringBurstFieldSetMode(void* instance, int32_t mode) {
-  if (mode < 0 || mode >= kRingBurstModeCount) mode = 0;
-  setRingMode(&self(instance)->ring, ringBurstSpecRow(mode));
-}
+void ringBurstFieldSetMode(RingBurstField* self, int32_t mode) { setRingMode(&self->ring, ringBurstSpecRow(mode)); }
+
+constexpr ClassOperations<RingBurstField> kOperations = {.create = ringBurstFieldCreate,
+                                                         .destroy = ringBurstFieldDestroy,
+                                                         .step = ringBurstFieldStep,
+                                                         .prepareFrame = ringBurstFieldPrepareFrame,
+                                                         .draw = ringBurstFieldDraw,
+                                                         .setMode = ringBurstFieldSetMode};
 
 const VisualClass* ringBurstFieldClass() {
   static const ElementRequest kRequests[1] = {{ringBurstElementSize(), kRingBurstElementCount}};
-  static const VisualClass kClass = {1,
-                                     kRequests,
-                                     static_cast<int32_t>(sizeof(RingBurstField)),
-                                     0,
-                                     ringBurstFieldCreate,
-                                     ringBurstFieldDestroy,
-                                     ringBurstFieldUnused,
-                                     ringBurstFieldStep,
-                                     ringBurstFieldPrepareFrame,
-                                     ringBurstFieldDraw,
-                                     ringBurstFieldSetMode,
-                                     3,
-                                     kRingBurstModeCount - 1};
+  static const VisualClass kClass = makeVisualClass<RingBurstField, kOperations>(
+      {.requests = kRequests, .maxDrawVariant = 3, .maxMode = kRingBurstModeCount - 1});
   return &kClass;
 }
 

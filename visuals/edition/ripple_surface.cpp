@@ -1,12 +1,14 @@
 #include "visuals/edition/ripple_surface.h"
 
-#include "engine/alloc_tree.h"
+#include "base/alloc_tree.h"
+#include "base/math_tables.h"
 #include "engine/audio_levels.h"
+#include "engine/class_adapter.h"
 #include "engine/colours.h"
-#include "engine/math_tables.h"
-#include "engine/visual_class.h"
+#include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/renderer.h"
+#include "visuals/edition/ripple_surface_internal.h"
 
 namespace mb {
 
@@ -24,9 +26,6 @@ const MoverPlan kMoverPlans[kMoverPlanCount] = {
 
 namespace {
 
-RippleSurface* self(void* instance) { return static_cast<RippleSurface*>(instance); }
-
-constexpr float kTick = 0.025f;
 constexpr float kCellSpacing = 100.0f / 44.0f;  // 2.2727272 as a float
 constexpr double kSplatSpacing = 100.0 / 44.0;  // the impulse grid works in double
 constexpr float kDamping = 0.99725f;
@@ -172,7 +171,7 @@ void stepMover(RippleSurface* r, Mover& m) {
     m.x = cycleStart(m.velocityX, 20.0f);
     m.y = cycleStart(m.velocityY, 15.0f);
     m.angle = randomAngle();
-    m.time += kTick;
+    m.time += kTickLength;
     return;
   }
   m.x += m.velocityX;
@@ -185,7 +184,7 @@ void stepMover(RippleSurface* r, Mover& m) {
     ox = m.radius * cosine;
     oy = m.radius * sine;
   }
-  m.time += kTick;
+  m.time += kTickLength;
   const float e = moverEnvelope(m);
   if (m.time >= m.period) m.time = 0.0f;
   splatImpulse(r, m.x + ox, m.y + oy, audioLevel(r->context, kRippleLevel) * e);
@@ -232,8 +231,7 @@ void splatImpulse(RippleSurface* r, float x, float y, float amount) {
   c[kSurfaceColumns + 1].velocity -= a * fx * fy;
 }
 
-bool rippleSurfaceCreate(void* instance, EngineContext* context, ElementQuota*, intptr_t) {
-  RippleSurface* r = self(instance);
+bool rippleSurfaceCreate(RippleSurface* r, EngineContext* context, ElementQuota*, intptr_t) {
   r->context = context;
   r->container = allocNodeCreate();
   r->currentPlan = nullptr;
@@ -241,7 +239,7 @@ bool rippleSurfaceCreate(void* instance, EngineContext* context, ElementQuota*, 
   setLight(&r->lightA, -3.0f, 3.0f, -1.5f);
   setLight(&r->lightB, 3.0f, 5.0f, -0.5f);
   if (!buildScene(r)) {
-    rippleSurfaceDestroy(instance);
+    rippleSurfaceDestroy(r);
     return false;
   }
   const float offsets[8] = {kCellSpacing, 0.0f, -kCellSpacing, 0.0f, 0.0f, kCellSpacing, 0.0f, -kCellSpacing};
@@ -249,23 +247,18 @@ bool rippleSurfaceCreate(void* instance, EngineContext* context, ElementQuota*, 
   return true;
 }
 
-void rippleSurfaceDestroy(void* instance) {
-  RippleSurface* r = self(instance);
+void rippleSurfaceDestroy(RippleSurface* r) {
   if (r->container) allocNodeFree(r->container);
   r->container = nullptr;
 }
 
-void rippleSurfaceUnused(void*) {}
-
-void rippleSurfaceStep(void* instance) {
-  RippleSurface* r = self(instance);
+void rippleSurfaceStep(RippleSurface* r) {
   if (r->currentPlan)
     for (Mover& m : r->movers) stepMover(r, m);
   waveStep(r);
 }
 
-void rippleSurfacePrepareFrame(void* instance) {
-  RippleSurface* r = self(instance);
+void rippleSurfacePrepareFrame(RippleSurface* r) {
   for (SurfaceCell& cell : r->cells) cell.displayHeight = smoothedHeight(cell) * kCellSpacing;
   const Material* colourA = animatedMaterial(r->context, 2, 2, 0);
   const Material* colourB = animatedMaterial(r->context, 2, 2, 3);
@@ -281,29 +274,26 @@ void rippleSurfacePrepareFrame(void* instance) {
   }
 }
 
-void rippleSurfaceDraw(void* instance, int32_t, float, float level) {
-  RippleSurface* r = self(instance);
+void rippleSurfaceDraw(RippleSurface* r, int32_t, float, float level) {
   r->view->sampleStep = kSampleStep;
   setViewFade(r->view, level);
   renderView(r->view);
 }
 
-void rippleSurfaceSetMode(void* instance, int32_t mode) {
-  RippleSurface* r = self(instance);
-  if (mode < 0 || mode >= kMoverPlanCount) mode = 0;
+void rippleSurfaceSetMode(RippleSurface* r, int32_t mode) {
   const MoverPlan* plan = &kMoverPlans[mode];
   r->currentPlan = plan;
   for (int32_t i = 0; i < kMoverCount; ++i) {
     Mover& m = r->movers[i];
     m.plan = plan;
-    m.velocityX = plan->speedX * kTick * randomRange(0.8f, 0.4f);
-    m.velocityY = plan->speedY * kTick * randomRange(0.8f, 0.4f);
+    m.velocityX = plan->speedX * kTickLength * randomRange(0.8f, 0.4f);
+    m.velocityY = plan->speedY * kTickLength * randomRange(0.8f, 0.4f);
     if (plan->kind == 1 && randomChance(0.5f)) {
       m.velocityX = -m.velocityX;
       m.velocityY = -m.velocityY;
     }
     // The step is read as a signed angle: the negative circle speeds turn clockwise.
-    const int32_t step = static_cast<int32_t>(turnsToAngleWrapped(plan->circleSpeed * kTick));
+    const int32_t step = static_cast<int32_t>(turnsToAngleWrapped(plan->circleSpeed * kTickLength));
     m.angleSpeed = static_cast<BinaryAngle>(static_cast<int32_t>(static_cast<float>(step) * randomRange(0.8f, 0.4f)));
     m.radius = plan->circleRadius;
     m.fadeIn = plan->fadeIn;
@@ -315,20 +305,15 @@ void rippleSurfaceSetMode(void* instance, int32_t mode) {
   }
 }
 
+constexpr ClassOperations<RippleSurface> kOperations = {.create = rippleSurfaceCreate,
+                                                        .destroy = rippleSurfaceDestroy,
+                                                        .step = rippleSurfaceStep,
+                                                        .prepareFrame = rippleSurfacePrepareFrame,
+                                                        .draw = rippleSurfaceDraw,
+                                                        .setMode = rippleSurfaceSetMode};
+
 const VisualClass* rippleSurfaceClass() {
-  static const VisualClass kClass = {0,
-                                     nullptr,
-                                     static_cast<int32_t>(sizeof(RippleSurface)),
-                                     0,
-                                     rippleSurfaceCreate,
-                                     rippleSurfaceDestroy,
-                                     rippleSurfaceUnused,
-                                     rippleSurfaceStep,
-                                     rippleSurfacePrepareFrame,
-                                     rippleSurfaceDraw,
-                                     rippleSurfaceSetMode,
-                                     0,
-                                     7};
+  static const VisualClass kClass = makeVisualClass<RippleSurface, kOperations>({.maxMode = 7});
   return &kClass;
 }
 

@@ -1,0 +1,58 @@
+// Span lists: how the raster stage holds the colour of a row.
+//
+// The raster stage draws the picture row by row. A render layer is sampled in bands, sample rows
+// sampleStep pixel rows apart, and a band counts in an output row with the share of the row it
+// covers (a vertical box filter). On each band the layer's edges form one list ordered by x. Every
+// edge carries a walk code (EdgeCode) that says which polygons open or close where the walk, left to
+// right, crosses it; between two neighbouring edges the open polygons, composited front to back by
+// depth, give the interval its colour. Positions in x are in 1/256 pixel; the walk compares them as
+// x-bits, the bit pattern of the float x + 1.5 * 2^23, which is the integer 0x4B400000 + round(x).
+//
+// A span list holds a row as span records, left to right: a record covers `length` (1/256 pixel)
+// with the colour (T, r, g, b) leftColour at its left end and, when it is longer than one pixel,
+// changing linearly to rightColour at its right end; one pixel or less carries leftColour alone. An
+// end record (length 0) closes the list. A layer's list sums its bands' intervals, each weighted by
+// its band's share; the row's list gathers the layers front first, each composited behind what the
+// row holds. Records come from the span pool (render/arena.h); when the pool runs dry a list loses
+// detail but stays closed by its end record.
+#pragma once
+
+#include <cstdint>
+
+#include "render/render_layer.h"
+
+namespace mb {
+
+// One pixel in 1/256 pixel.
+constexpr int32_t kPixelLength = 256;
+
+inline void copyColour(float out[4], const float in[4]) {
+  for (int c = 0; c < 4; ++c) out[c] = in[c];
+}
+
+// u = v composited behind u.
+inline void compositeColourBehind(float u[4], const float v[4]) {
+  for (int c = 1; c < 4; ++c) u[c] += v[c] * u[0];
+  u[0] *= v[0];
+}
+
+// Makes r an end record; its link stays as it is.
+void makeEndRecord(SpanRecord* r);
+
+// Returns every record behind r to the span pool; r becomes the list's end record.
+void resetSpanList(SpanRecord* r);
+
+// An empty list: an end record with a spare end record behind it. Null, with nothing taken from the
+// pool, when the pool cannot give both.
+SpanRecord* newSpanList();
+
+// Adds the interval of length (1/256 pixel) starting at span record p, valued w * v0 at its left
+// end and, for a long interval, changing linearly to w * v1 at its right end. Returns the record
+// at the interval's right end. An interval with nothing open is (w, 0, 0, 0) throughout.
+SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], const float v1[4], float w,
+                             bool nothingOpen);
+
+// Composites span record s behind the row span list at q; returns the row position after it.
+SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s);
+
+}  // namespace mb

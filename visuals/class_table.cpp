@@ -1,0 +1,70 @@
+#include "visuals/class_table.h"
+
+#include "base/text.h"
+#include "visuals/common/band_background.h"
+#include "visuals/common/flat_background.h"
+#include "visuals/common/gradient_background.h"
+#include "visuals/common/orbiting_diamonds_background.h"
+#include "visuals/common/orbiting_rings_background.h"
+#include "visuals/common/rotating_grid_background.h"
+#include "visuals/edition/bead_chain_field.h"
+#include "visuals/edition/cluster_burst_field.h"
+#include "visuals/edition/fireworks_show.h"
+#include "visuals/edition/fountain_field.h"
+#include "visuals/edition/lamp_pattern_show.h"
+#include "visuals/edition/level_history_trails.h"
+#include "visuals/edition/ring_burst_field.h"
+#include "visuals/edition/ripple_surface.h"
+
+namespace mb {
+
+namespace {
+
+using ClassGetter = const VisualClass* (*)();
+
+// The getters of the common classes by class index; a null getter leaves its index empty.
+constexpr ClassGetter kCommonClasses[kClassCount] = {
+    flatBackgroundClass,
+    bandBackgroundClass,
+    gradientBackgroundClass,
+    orbitingDiamondsBackgroundClass,
+    rotatingGridBackgroundClass,
+    orbitingRingsBackgroundClass,
+    nullptr,  // 6 the edition visual, below
+    nullptr,  // 7 song-info style 0
+    nullptr,  // 8 song-info style 1
+    nullptr,  // 9 song-info style 2
+    nullptr,  // 10 song-info style 3
+    nullptr,  // 11 song-info style 4
+    nullptr,  // 12 song-info style 5
+    nullptr,  // 13 song-info style 6
+    nullptr,  // 14 song-info style 7
+    nullptr,  // 15 song-info style 8
+    nullptr,  // 16 settings overlay
+    nullptr,  // 17 help panel
+    nullptr,  // 18 empty
+    nullptr,  // 19 start-up logo
+};
+
+// The signature visual of each edition.
+constexpr ClassGetter kEditionVisuals[kEditionCount] = {
+    clusterBurstFieldClass,   // 0
+    fountainFieldClass,       // 1
+    beadChainFieldClass,      // 2
+    fireworksShowClass,       // 3
+    rippleSurfaceClass,       // 4
+    levelHistoryTrailsClass,  // 5
+    ringBurstFieldClass,      // 6
+    lampPatternShowClass,     // 7
+};
+
+}  // namespace
+
+ClassTable editionClassTable(int32_t edition) {
+  ClassTable table{};
+  for (int32_t i = 0; i < kClassCount; ++i) table[i] = kCommonClasses[i] ? kCommonClasses[i]() : nullptr;
+  if (edition >= 0 && edition < kEditionCount) table[kEditionVisualClass] = kEditionVisuals[edition]();
+  return table;
+}
+
+}  // namespace mb
