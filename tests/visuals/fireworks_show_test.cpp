@@ -671,6 +671,18 @@ TEST_F(FireworksShowTest, LaunchGapsAtFullEnergy) {
   EXPECT_FALSE(live().empty());
 }
 
+// The launch stamp moves back with the ring's clock when the clock passes 2048 s.
+TEST_F(FireworksShowTest, TheLaunchStampMovesWithTheClock) {
+  FireworksShow* f = show();
+  f->ring.now = 2047.99f;
+  f->lastLaunch = 2047.5f;
+  step();
+  EXPECT_EQ(f->ring.now, (2047.99f + 0.025f) - 1024.0f);
+  EXPECT_EQ(f->lastLaunch, 1023.5f);
+  step();
+  EXPECT_EQ(f->lastLaunch, 1023.5f);
+}
+
 // Energy 1 - (1 - L)^2 at w = 1 decides both gaps: at L = 0.1 (e = 0.19) a launch waits
 // 0.2 + 2.8 x 0.81 s after the previous one.
 TEST_F(FireworksShowTest, QuietMusicLaunchesRarely) {
