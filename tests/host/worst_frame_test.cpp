@@ -39,9 +39,8 @@ constexpr int32_t kHeight = 1080;
 constexpr int32_t kFramePeriod = 10;    // ticks between the frames rendered on the way
 constexpr int32_t kKeysBefore = 20;     // ticks between the keys and the measured frame
 constexpr int32_t kMeasureEvery = 100;  // the measured frames lie on multiples of this
-constexpr const char* kKeys =
-    "froh"
-    "mg";  // background and viewpoint up, overlay, help, song info, logo
+// Background up, viewpoint up, the overlay, the help, the song information and the logo.
+constexpr const char* kKeys = "frohmg";
 
 // The display layers of the frame and how each is checked to be showing.
 struct LayerRow {
