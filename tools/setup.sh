@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tools and the tests need on a Debian machine (run as root).
-# Idempotent: packages already installed are skipped, and nothing runs when all are present.
+# Idempotent: packages already installed are skipped, nothing is installed when all are present,
+# and the Japanese locale is generated only when it is missing.
 set -euo pipefail
 
 packages=(
