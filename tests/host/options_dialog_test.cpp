@@ -269,6 +269,7 @@ TEST_F(OptionsDialogTest, CancelRestoresEveryValueInOrder) {
   // The next opening takes the values in force then.
   recorder.calls.clear();
   run([](ScriptedDialog& d) { d.click(kCancelButton); });
+  ASSERT_EQ(recorder.calls.size(), 8u);
   EXPECT_EQ(recorder.calls[3], "setColourPolicy 9");
 }
 
