@@ -333,7 +333,10 @@ TEST_F(HandlerTest, CleanedUpWhileTheDialogRuns) {
 // The dialog's values are the process's: a second options request while it is open opens none.
 TEST_F(HandlerTest, OneDialogAtATime) {
   ASSERT_EQ(show(), 0);
-  engine.duringDialog = [this] { EXPECT_EQ(send(msg::kConfigure), 0); };
+  int inner = 0;
+  engine.duringDialog = [this, &inner] {
+    if (++inner == 1) EXPECT_EQ(send(msg::kConfigure), 0);
+  };
   EXPECT_EQ(send(msg::kConfigure), 0);
   EXPECT_EQ(engine.count("dialog"), 1);
   engine.duringDialog = nullptr;
