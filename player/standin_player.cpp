@@ -380,10 +380,10 @@ struct Picture {
   std::vector<uint8_t> bgr;
 };
 
-Picture captureClient(HWND window, int width, int height) {
+// width x height pixels of a device context from its origin.
+Picture captureFrom(HDC source, int width, int height) {
   Picture picture;
-  HDC windowDC = GetDC(window);
-  HDC memory = CreateCompatibleDC(windowDC);
+  HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -392,10 +392,11 @@ Picture captureClient(HWND window, int width, int height) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap =
+      width > 0 && height > 0 ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (bitmap && bits) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
     GdiFlush();
     const int stride = (width * 3 + 3) & ~3;
     picture.width = width;
@@ -406,9 +407,15 @@ Picture captureClient(HWND window, int width, int height) {
                   static_cast<size_t>(width) * 3);
     }
     SelectObject(memory, previous);
-    DeleteObject(bitmap);
   }
+  if (bitmap) DeleteObject(bitmap);
   DeleteDC(memory);
+  return picture;
+}
+
+Picture captureClient(HWND window, int width, int height) {
+  HDC windowDC = GetDC(window);
+  Picture picture = captureFrom(windowDC, width, height);
   ReleaseDC(window, windowDC);
   return picture;
 }
@@ -884,32 +891,8 @@ Picture captureWindow(HWND window) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT frame = {};
   GetWindowRect(window, &frame);
-  Picture picture;
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
   HDC windowDC = GetWindowDC(window);
-  HDC memory = CreateCompatibleDC(windowDC);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap =
-      width > 0 && height > 0 ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap && bits) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
-    GdiFlush();
-    const int stride = (width * 3 + 3) & ~3;
-    picture.width = width;
-    picture.height = height;
-    picture.bgr.resize(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(&picture.bgr[static_cast<size_t>(y) * width * 3], static_cast<uint8_t*>(bits) + y * stride,
-                  static_cast<size_t>(width) * 3);
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
+  Picture picture = captureFrom(windowDC, frame.right - frame.left, frame.bottom - frame.top);
   ReleaseDC(window, windowDC);
   return picture;
 }
