@@ -335,7 +335,9 @@ TEST_F(HandlerTest, OneDialogAtATime) {
   ASSERT_EQ(show(), 0);
   int inner = 0;
   engine.duringDialog = [this, &inner] {
-    if (++inner == 1) EXPECT_EQ(send(msg::kConfigure), 0);
+    if (++inner == 1) {
+      EXPECT_EQ(send(msg::kConfigure), 0);
+    }
   };
   EXPECT_EQ(send(msg::kConfigure), 0);
   EXPECT_EQ(engine.count("dialog"), 1);
