@@ -61,7 +61,7 @@ struct ScriptedDialogControls {
     auto* c = of(dialog).find(id, kLists, "addItem");
     if (!c || !text) return -1;
     size_t at = c->items.size();
-    if (c->spec.kind == ScriptedControlKind::SortedList) {
+    if (c->entry.kind == ScriptedControlKind::SortedList) {
       const std::string key = folded(text);
       at = 0;
       while (at < c->items.size() && folded(c->items[at]) <= key) ++at;
@@ -137,7 +137,7 @@ const DialogControls kControls = {
 
 }  // namespace
 
-ScriptedDialog::ScriptedDialog(std::vector<ScriptedControlSpec> layout) : layout_(std::move(layout)) {
+ScriptedDialog::ScriptedDialog(std::vector<ScriptedControlEntry> layout) : layout_(std::move(layout)) {
   gInstalled = this;
 }
 
@@ -150,11 +150,11 @@ void ScriptedDialog::error(const std::string& what) { errors_.push_back(what); }
 ScriptedDialog::Control* ScriptedDialog::find(int32_t id, std::initializer_list<ScriptedControlKind> kinds,
                                               const char* what) {
   for (Control& c : controls_) {
-    if (c.spec.id != id) continue;
+    if (c.entry.id != id) continue;
     for (ScriptedControlKind kind : kinds) {
-      if (c.spec.kind == kind) return &c;
+      if (c.entry.kind == kind) return &c;
     }
-    error(std::string(what) + " on " + kindName(c.spec.kind) + " " + std::to_string(id));
+    error(std::string(what) + " on " + kindName(c.entry.kind) + " " + std::to_string(id));
     return nullptr;
   }
   error(std::string(what) + " on control " + std::to_string(id) + ", which the dialog lacks");
@@ -163,7 +163,7 @@ ScriptedDialog::Control* ScriptedDialog::find(int32_t id, std::initializer_list<
 
 const ScriptedDialog::Control* ScriptedDialog::find(int32_t id) const {
   for (const Control& c : controls_) {
-    if (c.spec.id == id) return &c;
+    if (c.entry.id == id) return &c;
   }
   return nullptr;
 }
@@ -178,9 +178,9 @@ int32_t ScriptedDialog::run(void*, int32_t resource, WindowHandle, const DialogH
   resource_ = resource;
   handler_ = handler;
   controls_.clear();
-  for (const ScriptedControlSpec& spec : layout_) {
+  for (const ScriptedControlEntry& entry : layout_) {
     controls_.emplace_back();
-    controls_.back().spec = spec;
+    controls_.back().entry = entry;
   }
   open_ = true;
   result_ = 0;
@@ -224,7 +224,7 @@ bool ScriptedDialog::chooseText(int32_t list, const std::string& text) {
 void ScriptedDialog::click(int32_t control) {
   Control* c = find(control, {ScriptedControlKind::CheckBox, ScriptedControlKind::Button}, "click");
   if (!c) return;
-  if (c->spec.kind == ScriptedControlKind::CheckBox) c->checked = !c->checked;
+  if (c->entry.kind == ScriptedControlKind::CheckBox) c->checked = !c->checked;
   command(control, 0);  // clicked
 }
 

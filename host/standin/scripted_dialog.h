@@ -14,7 +14,7 @@ namespace mb {
 
 enum class ScriptedControlKind { Text, List, SortedList, CheckBox, Button, Picture };
 
-struct ScriptedControlSpec {
+struct ScriptedControlEntry {
   int32_t id;
   ScriptedControlKind kind;
 };
@@ -23,7 +23,7 @@ struct ScriptedControlSpec {
 // one installed, modalDialog fails (-1).
 class ScriptedDialog {
  public:
-  explicit ScriptedDialog(std::vector<ScriptedControlSpec> layout);
+  explicit ScriptedDialog(std::vector<ScriptedControlEntry> layout);
   ~ScriptedDialog();
   ScriptedDialog(const ScriptedDialog&) = delete;
   ScriptedDialog& operator=(const ScriptedDialog&) = delete;
@@ -61,7 +61,7 @@ class ScriptedDialog {
 
  private:
   struct Control {
-    ScriptedControlSpec spec;
+    ScriptedControlEntry entry;
     std::string text;
     std::vector<std::string> items;
     int32_t selection = -1;
@@ -73,7 +73,7 @@ class ScriptedDialog {
   const Control* find(int32_t id) const;
   void error(const std::string& what);
 
-  std::vector<ScriptedControlSpec> layout_;
+  std::vector<ScriptedControlEntry> layout_;
   std::vector<Control> controls_;
   const DialogHandler* handler_ = nullptr;
   bool open_ = false;

@@ -9,7 +9,7 @@
 namespace mb::test {
 
 // The controls of dialog resource 101, in template order.
-inline std::vector<ScriptedControlSpec> optionsDialogLayout() {
+inline std::vector<ScriptedControlEntry> optionsDialogLayout() {
   using Kind = ScriptedControlKind;
   return {{kOkButton, Kind::Button},
           {kCancelButton, Kind::Button},
