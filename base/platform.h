@@ -42,6 +42,45 @@ using WindowHandle = void*;
 using DrawContext = void*;
 using BitmapHandle = void*;
 
+// ---- Modal dialogs: a dialog template of a library, run by the system, answered by the host ----
+// The open dialog, opaque to the host.
+using DialogHandle = void*;
+
+// The notification of a drop-down list whose selection changed (the system's number).
+inline constexpr int32_t kListSelectionChanged = 1;
+
+// The controls of an open dialog, addressed by their ids.
+struct DialogControls {
+  void (*setText)(DialogHandle dialog, int32_t control, const char* text);
+  // Drop-down lists. addItem puts the text in its sorted place when the list sorts, else last;
+  // insertItem puts it at index. Both give the new item's index, or -1.
+  int32_t (*addItem)(DialogHandle dialog, int32_t control, const char* text);
+  int32_t (*insertItem)(DialogHandle dialog, int32_t control, int32_t index, const char* text);
+  // The first item whose whole text equals text, letter case aside; -1 when none.
+  int32_t (*findItem)(DialogHandle dialog, int32_t control, const char* text);
+  // Selects item index (-1: none); the selected item, -1 when none.
+  void (*selectItem)(DialogHandle dialog, int32_t control, int32_t index);
+  int32_t (*selectedItem)(DialogHandle dialog, int32_t control);
+  // The text of item index into buffer, at most size - 1 characters and a NUL; false when there is
+  // no such item.
+  bool (*itemText)(DialogHandle dialog, int32_t control, int32_t index, char* buffer, int32_t size);
+  // Check boxes.
+  void (*setChecked)(DialogHandle dialog, int32_t control, bool checked);
+  bool (*isChecked)(DialogHandle dialog, int32_t control);
+  // Ends the dialog: the modal run returns result once the message at hand has been answered.
+  void (*end)(DialogHandle dialog, int32_t result);
+};
+
+// What answers a dialog's messages. Every call gets the platform's controls and the dialog.
+struct DialogHandler {
+  // The dialog and its controls exist, before it is shown.
+  void (*opened)(const DialogControls& controls, DialogHandle dialog);
+  // A control's command with its notification code; true when the command was acted on.
+  bool (*command)(const DialogControls& controls, DialogHandle dialog, int32_t control, int32_t notification);
+  // The dialog is asked to close (from its window menu or the keyboard) with code.
+  void (*closing)(const DialogControls& controls, DialogHandle dialog, int32_t code);
+};
+
 // Everything else the host asks of the system, as one table so that tests can put a recording
 // stand-in in its place on every platform.
 struct PlatformServices {
@@ -72,6 +111,10 @@ struct PlatformServices {
   void (*releaseWindowContext)(WindowHandle window, DrawContext context);
   // Writes length characters of text at (x, y) in the colour 0x00BBGGRR.
   void (*drawText)(DrawContext context, int32_t x, int32_t y, uint32_t colour, const char* text, int32_t length);
+
+  // Runs the dialog of template `resource` of module modally, owned by owner, answered by handler;
+  // returns the result the dialog was ended with, or -1 when it could not be made.
+  int32_t (*modalDialog)(void* module, int32_t resource, WindowHandle owner, const DialogHandler* handler);
 };
 
 // The platform's own services (host/win32 or host/standin).
@@ -118,6 +161,12 @@ struct NativeFixedPoint {
 inline constexpr uint32_t kGlyphOutlineError = 0xFFFFFFFFu;
 inline constexpr uint8_t kShiftJisCharset = 128;
 
+// Font type bits of an enumerated face (the system's numbers).
+inline constexpr uint32_t kTrueTypeFontType = 4;
+
+// Called for every installed face with its name (system multi-byte code page) and font type bits.
+using FaceVisitor = void (*)(const char* face, uint32_t fontType, void* data);
+
 // The font operations the song font uses. Installed as a table so that tests can put a scripted
 // font system in place of the real one.
 struct FontServices {
@@ -138,6 +187,9 @@ struct FontServices {
   // returns the bytes written. kGlyphOutlineError on failure. metrics is filled on success.
   uint32_t (*glyphOutline)(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint32_t size, void* buffer,
                            const GlyphTransform* transform);
+  // Visits the installed fonts of dc, all faces, as the system enumerates them (a face may come
+  // once for each of its character sets and styles). Nothing when dc is null.
+  void (*enumerateFaces)(DrawContext dc, FaceVisitor visit, void* data);
 };
 
 // The platform's own font operations (host/win32 or host/standin).

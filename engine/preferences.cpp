@@ -181,7 +181,12 @@ void setSongFontName(EngineContext* context, const char* text) {
   char* stored = slotOf(context).faceName;
   if (textEquals(text, stored)) return;
   const int32_t length = textLength(text);
-  if (length > 0 && length < kFaceNameSize) textCopy(stored, kFaceNameSize, text);
+  if (length > 0 && length < kFaceNameSize) {
+    // The whole field: no bytes of a longer name stay behind the new one, so putting a name back
+    // restores the stored bytes.
+    zeroBytes(stored, kFaceNameSize);
+    textCopy(stored, kFaceNameSize, text);
+  }
   context->changed = 1;
   applySongFont(context);
 }

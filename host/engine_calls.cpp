@@ -6,6 +6,7 @@
 #include "engine/visual_class.h"
 #include "host/debug_overlay.h"
 #include "host/frame_buffer.h"
+#include "host/options_dialog.h"
 #include "host/song_font.h"
 #include "render/frame_target.h"
 #include "visuals/class_table.h"
@@ -18,8 +19,8 @@ const HostServices kHostServices = {createSongFont, destroySongFont, buildGlyphO
                                     drawDebugLine};
 
 const EngineCalls kRealEngine = {
-    engineInit,   engineFree,    engineResize,  engineKey, engineCommand,     engineIdle,
-    engineRender, engineCleanup, prepareEngine, nullptr,   engineRebaseClock,
+    engineInit,   engineFree,    engineResize,  engineKey,        engineCommand,     engineIdle,
+    engineRender, engineCleanup, prepareEngine, runOptionsDialog, engineRebaseClock,
 };
 
 const EngineCalls* gCalls = nullptr;

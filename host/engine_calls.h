@@ -21,7 +21,7 @@ struct EngineCalls {
   void (*render)(EngineContext* context, float now);
   void (*cleanup)();
   void (*sizePool)();
-  // The modal options dialog on the live context; null while the build has none.
+  // The modal options dialog on the live context (runOptionsDialog).
   int32_t (*optionsDialog)(void* module, WindowHandle owner, EngineContext* context);
   // Moves the simulation clock back once it has run far: the seconds the host's clock moves back
   // with it (engineRebaseClock). Null: the clock never moves.

@@ -10,6 +10,7 @@
 #include "engine/settings.h"
 #include "host/debug_overlay.h"
 #include "host/engine_calls.h"
+#include "host/options_dialog.h"
 #include "host/preference_store.h"
 #include "host/time_source.h"
 
@@ -18,6 +19,11 @@ namespace mb {
 namespace {
 
 void* gModule = nullptr;
+
+// The state whose options dialog is open. The modal dialog lets the player's messages through: a
+// 'clr ' of this state then leaves freeing it to the options request, which still uses it.
+VisualizerState* gConfiguring = nullptr;
+bool gFreeAfterDialog = false;
 
 void clearTrackTexts(VisualizerState& state) {
   state.name[0] = state.fileName[0] = state.artist[0] = state.album[0] = '\0';
@@ -48,6 +54,7 @@ void saveWhenChanged(VisualizerState& state) {
 }
 
 void destroyEngine(VisualizerState& state) {
+  endOptionsDialog(state.engineContext);
   engine().free(state.engineContext);
   freeGlobalBlock(state.engineContext);
   state.engineContext = nullptr;
@@ -179,7 +186,11 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
   if (code == msg::kCleanup) {
     if (state) {
       hide(*state);  // whatever is still shown or held goes before the state
-      freeGlobalBlock(state);
+      if (state == gConfiguring) {
+        gFreeAfterDialog = true;
+      } else {
+        freeGlobalBlock(state);
+      }
     }
     return kStatusOk;
   }
@@ -236,8 +247,18 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
       sendSpectrum(*state, static_cast<const PlayerRenderMessage*>(message));
       return kStatusOk;
     case msg::kConfigure:
-      if (state->engineContext) {
-        if (engine().optionsDialog) engine().optionsDialog(gModule, state->window, state->engineContext);
+      // One dialog at a time: its snapshot and context are the process's.
+      if (state->engineContext && !gConfiguring) {
+        if (engine().optionsDialog) {
+          gConfiguring = state;
+          engine().optionsDialog(gModule, state->window, state->engineContext);
+          gConfiguring = nullptr;
+        }
+        if (gFreeAfterDialog) {  // cleaned up while the dialog ran
+          gFreeAfterDialog = false;
+          freeGlobalBlock(state);
+          return kStatusOk;
+        }
         saveWhenChanged(*state);
       }
       return kStatusOk;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Options {
   bool refuseFirstRead = false;          // shows whose first registry read the plug-in is refused
   std::string secondPlugin;              // another edition shown while this one is, hidden before it
   bool visible = false;
+  bool optionsDialog = false;  // opens the options dialog and drives it (OK, Cancel, a 'hide' inside)
 };
 
 int gFailures = 0;
@@ -378,10 +380,10 @@ struct Picture {
   std::vector<uint8_t> bgr;
 };
 
-Picture captureClient(HWND window, int width, int height) {
+// width x height pixels of a device context from its origin.
+Picture captureFrom(HDC source, int width, int height) {
   Picture picture;
-  HDC windowDC = GetDC(window);
-  HDC memory = CreateCompatibleDC(windowDC);
+  HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -390,10 +392,11 @@ Picture captureClient(HWND window, int width, int height) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap =
+      width > 0 && height > 0 ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (bitmap && bits) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, windowDC, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
     GdiFlush();
     const int stride = (width * 3 + 3) & ~3;
     picture.width = width;
@@ -404,9 +407,15 @@ Picture captureClient(HWND window, int width, int height) {
                   static_cast<size_t>(width) * 3);
     }
     SelectObject(memory, previous);
-    DeleteObject(bitmap);
   }
+  if (bitmap) DeleteObject(bitmap);
   DeleteDC(memory);
+  return picture;
+}
+
+Picture captureClient(HWND window, int width, int height) {
+  HDC windowDC = GetDC(window);
+  Picture picture = captureFrom(windowDC, width, height);
   ReleaseDC(window, windowDC);
   return picture;
 }
@@ -452,8 +461,9 @@ bool writeBmp(const std::string& path, const Picture& picture) {
 }
 
 // The captured frames in rows of four, each scaled into a cell half the size of the first frame
-// (frames captured after the window grew are scaled down further, not cut).
-Picture contactSheet(const std::vector<Picture>& pictures) {
+// (frames captured after the window grew are scaled down further, not cut), and below them the
+// pictures to be seen at their own size (the options dialog) side by side.
+Picture contactSheet(const std::vector<Picture>& pictures, const std::vector<Picture>& fullSize) {
   Picture sheet;
   if (pictures.empty()) return sheet;
   const int cellWidth = pictures[0].width / 2;
@@ -463,7 +473,24 @@ Picture contactSheet(const std::vector<Picture>& pictures) {
   const int gap = 4;
   sheet.width = columns * (cellWidth + gap) + gap;
   sheet.height = rows * (cellHeight + gap) + gap;
+  int fullWidth = gap;
+  int fullHeight = 0;
+  for (const Picture& p : fullSize) {
+    fullWidth += p.width + gap;
+    fullHeight = std::max(fullHeight, p.height + gap);
+  }
+  const int fullTop = sheet.height;
+  sheet.width = std::max(sheet.width, fullWidth);
+  sheet.height += fullHeight;
   sheet.bgr.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 0x40);
+  int left = gap;
+  for (const Picture& p : fullSize) {
+    for (int y = 0; y < p.height; ++y) {
+      std::memcpy(&sheet.bgr[(static_cast<size_t>(fullTop + y) * sheet.width + left) * 3],
+                  &p.bgr[static_cast<size_t>(y) * p.width * 3], static_cast<size_t>(p.width) * 3);
+    }
+    left += p.width + gap;
+  }
   for (size_t n = 0; n < pictures.size(); ++n) {
     const Picture& p = pictures[n];
     const int ox = gap + static_cast<int>(n % columns) * (cellWidth + gap);
@@ -697,6 +724,374 @@ void twoEditionShowings(Session& session, HWND window, const Options& options, c
   FreeLibrary(library);
 }
 
+// --- the options dialog -----------------------------------------------------------------------
+
+constexpr int kDialogResource = 101;
+constexpr int kBannerResource = 103;
+const char* const kDialogTitle = "Mirabelune Visual Options";
+constexpr int kFontList = 1010;
+constexpr int kInfoStylePolicyList = 1011;
+constexpr int kColourPolicyList = 1013;
+constexpr int kBackgroundPolicyList = 1014;
+constexpr int kAlwaysShowBox = 1020;
+constexpr int kShowLogoBox = 1021;
+constexpr int kVersionLine = 1000;
+// Fields of an edition's slot of the record.
+constexpr uint32_t kFaceInSlot = 4;
+constexpr uint32_t kFaceSize = 256;
+constexpr uint32_t kBackgroundPolicyInSlot = 280;
+constexpr uint32_t kShowLogoInSlot = 304;
+// The first and the last change-policy texts, in Shift-JIS ("fixed"; "change at random when the
+// song changes").
+const char* const kFirstPolicyText = "\x8C\xC5\x92\xE8";
+const char* const kLastPolicyText =
+    "\x8B\xC8\x82\xAA\x95\xCF\x82\xED\x82\xE9\x8E\x9E\x82\xC9\x83\x89\x83\x93\x83\x5F\x83\x80\x82\xC9\x90\xD8\x82"
+    "\xE8\x91\xD6\x82\xA6";
+
+BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR languages) {
+  reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
+  return TRUE;
+}
+
+// The library's dialog template and banner as the resources hold them: the dialog in Japanese only,
+// a caption and a modal frame but no window menu, centred, with its own font, 18 controls; the
+// banner 382 x 66 pixels at 24 bits.
+void checkResources(HMODULE library) {
+  std::vector<WORD> languages;
+  EnumResourceLanguagesA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource), addLanguage,
+                         reinterpret_cast<LONG_PTR>(&languages));
+  HRSRC found = FindResourceExA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource),
+                                MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(library, found))) : nullptr;
+  if (languages != std::vector<WORD>{1041} || !dialog) {
+    fail("dialog 101 is not a Japanese (1041) resource of its own");
+  } else {
+    const DWORD wanted = WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
+    std::printf("resources: dialog 101, language %u, style 0x%08lX, %u controls at (%d, %d) %d x %d\n", languages[0],
+                static_cast<unsigned long>(dialog->style), dialog->cdit, dialog->x, dialog->y, dialog->cx, dialog->cy);
+    if ((dialog->style & wanted) != wanted || (dialog->style & WS_SYSMENU)) fail("the dialog's style");
+    if (dialog->cdit != 18) fail("the dialog does not hold 18 controls");
+    if (dialog->x != 22 || dialog->y != 17 || dialog->cx != 191 || dialog->cy != 190)
+      fail("the dialog's place and size");
+  }
+  HRSRC banner = FindResourceA(library, MAKEINTRESOURCEA(kBannerResource), reinterpret_cast<LPCSTR>(RT_BITMAP));
+  const auto* header =
+      banner ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(library, banner))) : nullptr;
+  if (!header) {
+    fail("no banner bitmap 103");
+    return;
+  }
+  std::printf("resources: banner 103, %ld x %ld x %u\n", static_cast<long>(header->biWidth),
+              static_cast<long>(header->biHeight), header->biBitCount);
+  if (header->biWidth != 382 || header->biHeight != 66 || header->biBitCount != 24)
+    fail("the banner is not 382 x 66 x 24");
+}
+
+// Steps the player takes in the open dialog, one per tick of a timer on its own thread: the modal
+// dialog's message loop dispatches the timer while the options request runs.
+struct DialogScript {
+  std::vector<std::function<void(HWND)>> steps;
+  size_t next = 0;
+  int ticksWithoutDialog = 0;
+  int ticksAfterSteps = 0;
+  bool sawDialog = false;
+};
+DialogScript* gDialogScript = nullptr;
+
+HWND findOptionsDialog() {
+  HWND dialog = FindWindowA("#32770", kDialogTitle);
+  DWORD process = 0;
+  return dialog && GetWindowThreadProcessId(dialog, &process) == GetCurrentThreadId() ? dialog : nullptr;
+}
+
+void CALLBACK driveDialog(HWND, UINT, UINT_PTR, DWORD) {
+  DialogScript& script = *gDialogScript;
+  HWND dialog = findOptionsDialog();
+  if (!dialog) {
+    if (!script.sawDialog && ++script.ticksWithoutDialog == 250) fail("the options dialog did not appear");
+    return;
+  }
+  script.sawDialog = true;
+  if (script.next < script.steps.size()) {
+    script.steps[script.next++](dialog);
+  } else if (++script.ticksAfterSteps == 25) {
+    fail("the options dialog stayed open after the player's last step");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+}
+
+// 'cnfg' with the player driving the dialog through the steps.
+int32_t configure(Session& session, std::vector<std::function<void(HWND)>> steps) {
+  DialogScript script;
+  script.steps = std::move(steps);
+  gDialogScript = &script;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, driveDialog);
+  const int32_t answer = session.send(msg::kConfigure, nullptr);
+  KillTimer(nullptr, timer);
+  gDialogScript = nullptr;
+  if (!script.sawDialog) fail("'cnfg' showed no options dialog");
+  if (script.next < script.steps.size()) fail("the options dialog closed before the player's last step");
+  return answer;
+}
+
+std::vector<std::string> listItems(HWND dialog, int list) {
+  std::vector<std::string> items;
+  HWND combo = GetDlgItem(dialog, list);
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
+    std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+    if (length > 0) SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    items.push_back(text);
+  }
+  return items;
+}
+
+int selectedItem(HWND dialog, int list) {
+  return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0));
+}
+
+// The user picks an item: the list's selection changes, then the list tells the dialog.
+void chooseItem(HWND dialog, int list, int index) {
+  HWND combo = GetDlgItem(dialog, list);
+  SendMessageA(combo, CB_SETCURSEL, index, 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void clickControl(HWND dialog, int control) { SendDlgItemMessageA(dialog, control, BM_CLICK, 0, 0); }
+
+bool isChecked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED; }
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
+int CALLBACK addTrueTypeFace(const LOGFONTA* logfont, const TEXTMETRICA*, DWORD type, LPARAM faces) {
+  if ((type & TRUETYPE_FONTTYPE) && logfont->lfFaceName[0] != '@') {
+    reinterpret_cast<std::vector<std::string>*>(faces)->push_back(lowered(logfont->lfFaceName));
+  }
+  return 1;
+}
+
+// The TrueType faces installed, not the vertical ones, each once (in lower case, sorted).
+std::vector<std::string> installedTrueTypeFaces() {
+  std::vector<std::string> faces;
+  HDC dc = CreateCompatibleDC(nullptr);
+  EnumFontsA(dc, nullptr, addTrueTypeFace, reinterpret_cast<LPARAM>(&faces));
+  DeleteDC(dc);
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  return faces;
+}
+
+// The whole dialog window as it is on the screen.
+Picture captureWindow(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT frame = {};
+  GetWindowRect(window, &frame);
+  HDC windowDC = GetWindowDC(window);
+  Picture picture = captureFrom(windowDC, frame.right - frame.left, frame.bottom - frame.top);
+  ReleaseDC(window, windowDC);
+  return picture;
+}
+
+// A face name for the log: bytes outside ASCII as \xNN.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, byte >= 0x20 && byte < 0x7F ? "%c" : "\\x%02X", byte);
+    out += escaped;
+  }
+  return out;
+}
+
+std::string slotFace(const StoredValue& value, int edition) {
+  if (value.bytes.size() < slotOffset(edition) + kSlotSize) return {};
+  const char* face = reinterpret_cast<const char*>(&value.bytes[slotOffset(edition) + kFaceInSlot]);
+  return std::string(face, strnlen(face, kFaceSize));
+}
+
+int32_t slotWord(const StoredValue& value, int edition, uint32_t at) {
+  int32_t word = -1;
+  if (value.bytes.size() >= slotOffset(edition) + kSlotSize)
+    std::memcpy(&word, &value.bytes[slotOffset(edition) + at], 4);
+  return word;
+}
+
+// What the open dialog shows: the version line, the font list (each installed TrueType face once,
+// none vertical), the stored face chosen by its whole name, the ten policies in each list and the
+// two switches as stored.
+void checkOpenDialog(HWND dialog, const StoredValue& stored, int edition, const std::string& editionWord) {
+  char line[256] = {};
+  GetDlgItemTextA(dialog, kVersionLine, line, sizeof line);
+  std::printf("options dialog: version line \"%s\"\n", line);
+  if (std::string(line) != "- " + editionWord + " -  version 3.0  ") fail("the dialog's version line");
+
+  const std::vector<std::string> faces = listItems(dialog, kFontList);
+  std::printf("options dialog: %u faces:", static_cast<unsigned>(faces.size()));
+  for (const std::string& face : faces) std::printf(" \"%s\"", printable(face).c_str());
+  std::printf("\n");
+  std::vector<std::string> listed;
+  for (const std::string& face : faces) listed.push_back(lowered(face));
+  std::sort(listed.begin(), listed.end());
+  if (std::adjacent_find(listed.begin(), listed.end()) != listed.end()) fail("a face is listed twice");
+  if (listed != installedTrueTypeFaces()) fail("the font list is not the installed TrueType faces");
+  const std::string face = slotFace(stored, edition);
+  const int selected = selectedItem(dialog, kFontList);
+  const bool listedFace = std::find(faces.begin(), faces.end(), face) != faces.end();
+  if (listedFace ? selected < 0 || faces[static_cast<size_t>(selected)] != face : selected != CB_ERR) {
+    fail("the font list does not show the stored face \"" + printable(face) + "\" by its whole name");
+  }
+
+  for (int list = kInfoStylePolicyList; list <= kInfoStylePolicyList + 4; ++list) {
+    const std::vector<std::string> policies = listItems(dialog, list);
+    if (policies.size() != 10 || policies.front() != kFirstPolicyText || policies.back() != kLastPolicyText) {
+      fail("policy list " + std::to_string(list) + " does not hold the ten Shift-JIS texts");
+    }
+  }
+  if (selectedItem(dialog, kBackgroundPolicyList) != slotWord(stored, edition, kBackgroundPolicyInSlot)) {
+    fail("the background policy shown is not the stored one");
+  }
+  if (isChecked(dialog, kShowLogoBox) != (slotWord(stored, edition, kShowLogoInSlot) != 0)) {
+    fail("the show-logo box is not as stored");
+  }
+}
+
+// The face of the list to pick: `preferred` when listed, else the longest one that is not `other`.
+std::string pickFace(HWND dialog, const std::string& preferred, const std::string& other) {
+  const std::vector<std::string> faces = listItems(dialog, kFontList);
+  if (std::find(faces.begin(), faces.end(), preferred) != faces.end()) return preferred;
+  std::string best;
+  for (const std::string& face : faces) {
+    if (face != other && face.size() > best.size()) best = face;
+  }
+  return best;
+}
+
+void chooseFace(HWND dialog, const std::string& face) {
+  const auto index = SendDlgItemMessageA(dialog, kFontList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(face.c_str()));
+  if (index < 0) {
+    fail("no face \"" + printable(face) + "\" to choose");
+    return;
+  }
+  chooseItem(dialog, kFontList, static_cast<int>(index));
+}
+
+// The record expected after a dialog closed with OK: the slot's face (the whole field) and
+// background policy replaced.
+StoredValue withDialogChanges(StoredValue value, int edition, const std::string& face, int32_t backgroundPolicy) {
+  uint8_t* slot = &value.bytes[slotOffset(edition)];
+  std::memset(slot + kFaceInSlot, 0, kFaceSize);
+  std::memcpy(slot + kFaceInSlot, face.data(), std::min<size_t>(face.size(), kFaceSize - 1));
+  std::memcpy(slot + kBackgroundPolicyInSlot, &backgroundPolicy, 4);
+  return value;
+}
+
+// The options dialog, opened by 'cnfg' while shown and driven like a user: a new face, a new
+// background policy and the show-logo box toggled twice, then OK, which keeps the changes; the
+// same again with other choices and Cancel, which leaves the stored bytes as they were; and a
+// 'hide' while the dialog is open, which ends it without a crash.
+void optionsDialogShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                           int& played, std::vector<Picture>& captures, std::vector<Picture>& dialogs, int edition) {
+  std::printf("options dialog: ANSI code page %u\n", GetACP());
+  if (GetACP() != 932) fail("wine does not run in the Japanese code page (932): the dialog's texts need it");
+  if (edition < 0) {
+    fail("no edition for the options dialog");
+    return;
+  }
+  const std::string word = kEditionWords[edition];
+  Seen seen;
+  session.show(window, options.width, options.height);
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+
+  // OK keeps the changes.
+  const StoredValue before = readStoredValue();
+  if (!isValidRecord(before)) {
+    fail("no stored record to open the options dialog over");
+    return;
+  }
+  std::string chosen;
+  const int32_t policy = (slotWord(before, edition, kBackgroundPolicyInSlot) + 3) % 10;
+  const bool logoBefore = slotWord(before, edition, kShowLogoInSlot) != 0;
+  int32_t answer =
+      configure(session, {[&](HWND d) { checkOpenDialog(d, before, edition, word); },
+                          [&](HWND d) {
+                            Picture picture = captureWindow(d);
+                            std::printf("options dialog: captured %d x %d\n", picture.width, picture.height);
+                            if (!options.captureDir.empty())
+                              writeBmp(options.captureDir + "/options_dialog.bmp", picture);
+                            dialogs.push_back(std::move(picture));
+                          },
+                          [&](HWND d) {
+                            chosen = pickFace(d, "DejaVu Sans", slotFace(before, edition));
+                            chooseFace(d, chosen);
+                          },
+                          [&](HWND d) { chooseItem(d, kBackgroundPolicyList, policy); },
+                          [&](HWND d) { clickControl(d, kShowLogoBox); },
+                          [&](HWND d) {
+                            if (isChecked(d, kShowLogoBox) == logoBefore) fail("the show-logo box did not toggle");
+                            clickControl(d, kShowLogoBox);
+                          },
+                          [&](HWND) { session.frame(played++, data); },  // the player goes on while the dialog is open
+                          [&](HWND d) { clickControl(d, IDOK); }});
+  if (answer != 0) fail("'cnfg' answered non-zero");
+  const StoredValue afterOk = readStoredValue();
+  printStoredValue("after the options dialog's OK", afterOk);
+  std::printf("options dialog: chose \"%s\" and background policy %d; stored \"%s\" and %d\n",
+              printable(chosen).c_str(), policy, printable(slotFace(afterOk, edition)).c_str(),
+              slotWord(afterOk, edition, kBackgroundPolicyInSlot));
+  if (afterOk.bytes != withDialogChanges(before, edition, chosen, policy).bytes) {
+    fail("OK did not store exactly the new face and background policy");
+  }
+
+  // Cancel puts everything back.
+  const StoredValue beforeCancel = afterOk;
+  answer = configure(
+      session,
+      {[&](HWND d) { checkOpenDialog(d, beforeCancel, edition, word); },
+       [&](HWND d) { chooseFace(d, pickFace(d, "", chosen)); }, [&](HWND d) { chooseItem(d, kColourPolicyList, 9); },
+       [&](HWND d) { chooseItem(d, kBackgroundPolicyList, (policy + 1) % 10); },
+       [&](HWND d) { clickControl(d, kAlwaysShowBox); }, [&](HWND d) { clickControl(d, kShowLogoBox); },
+       [&](HWND d) { clickControl(d, kShowLogoBox); }, [&](HWND d) { clickControl(d, IDCANCEL); }});
+  if (answer != 0) fail("'cnfg' answered non-zero");
+  const StoredValue afterCancel = readStoredValue();
+  printStoredValue("after the options dialog's Cancel", afterCancel);
+  const bool same = afterCancel.type == beforeCancel.type && afterCancel.bytes == beforeCancel.bytes;
+  std::printf("options dialog: Cancel left the stored bytes %s\n", same ? "unchanged" : "changed");
+  if (!same) fail("Cancel changed the stored record");
+
+  // 'hide' while the dialog is open: the dialog ends with the engine, the face chosen before is
+  // saved, and what the dialog still receives reaches nothing.
+  std::string hiddenFace;
+  answer = configure(session, {[&](HWND d) {
+                                 hiddenFace = pickFace(d, "", chosen);
+                                 chooseFace(d, hiddenFace);
+                               },
+                               [&](HWND d) {
+                                 session.send(msg::kHide, nullptr);
+                                 clickControl(d, kShowLogoBox);
+                                 chooseItem(d, kBackgroundPolicyList, (policy + 2) % 10);
+                               }});
+  if (answer != 0) fail("'cnfg' with a 'hide' inside answered non-zero");
+  const StoredValue afterHide = readStoredValue();
+  std::printf("options dialog: hidden while open; stored face \"%s\"\n",
+              printable(slotFace(afterHide, edition)).c_str());
+  if (afterHide.bytes != withDialogChanges(afterOk, edition, hiddenFace, policy).bytes) {
+    fail("a 'hide' while the dialog was open did not save exactly the change made before it");
+  }
+  if (session.send(msg::kConfigure, nullptr) != 0) fail("'cnfg' after 'hide'");  // opens nothing: no engine
+  if (session.show(window, options.width, options.height) != 0) fail("'show' after a 'hide' inside the dialog");
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+  session.send(msg::kHide, nullptr);
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -752,6 +1147,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.reshow = true;
     } else if (a == "--visible") {
       options.visible = true;
+    } else if (a == "--options-dialog") {
+      options.optionsDialog = true;
     } else if (!a.empty() && a[0] != '-' && options.plugin.empty()) {
       options.plugin = a;
     } else {
@@ -825,7 +1222,7 @@ int main(int argc, char** argv) {
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
         "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--refuse-first-read]\n"
-        "       [--second-plugin OTHER.dll] [--visible]\n");
+        "       [--second-plugin OTHER.dll] [--options-dialog] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -862,6 +1259,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  checkResources(library);
   if (options.refuseFirstRead) {
     gOpenKey = reinterpret_cast<OpenKeyCall>(
         replaceImport(library, "ADVAPI32.dll", "RegOpenKeyExA", reinterpret_cast<void*>(refusingOpenKey)));
@@ -1000,6 +1398,8 @@ int main(int argc, char** argv) {
   const int edition = editionOfName(registration.name());
   if (options.refuseFirstRead) refusedReadShowings(session, window, options, data, played, captures, edition);
   if (!options.secondPlugin.empty()) twoEditionShowings(session, window, options, data, played, edition);
+  std::vector<Picture> dialogs;
+  if (options.optionsDialog) optionsDialogShowings(session, window, options, data, played, captures, dialogs, edition);
 
   if (options.edgeCases) {
     // A zero-size rectangle, then hide twice.
@@ -1011,7 +1411,7 @@ int main(int argc, char** argv) {
   }
 
   if (!options.contactSheet.empty() && !captures.empty()) {
-    if (writeBmp(options.contactSheet, contactSheet(captures))) {
+    if (writeBmp(options.contactSheet, contactSheet(captures, dialogs))) {
       std::printf("contact sheet: %s (%u frames)\n", options.contactSheet.c_str(),
                   static_cast<unsigned>(captures.size()));
     } else {

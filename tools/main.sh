@@ -47,8 +47,11 @@ frames=$((seconds * 40))
 visible=()
 [ -n "${DISPLAY:-}" ] && visible=(--visible)
 cd build/win32/plugins
-# The demo keeps its own wine prefix (and so its own registry) beside the build.
-WINEPREFIX=$PWD/../.wine-demo bash ../../../tools/wine-run.sh ./standin_player.exe "Mirabelune_${name}.dll" \
-  --frames "$frames" --capture-every 10 --size 480x360 --render-data "$demo/render.bin" \
-  --capture-dir "$demo/frames" --contact-sheet "$demo/contact_sheet.bmp" "${visible[@]}" | grep -v "^answer '\(vrnd\|null\)'"
+# The demo keeps its own wine prefix (and so its own registry) beside the build. After playing, the
+# player opens the options dialog and drives it (its picture ends the contact sheet); its texts
+# are Shift-JIS, so wine runs in the Japanese locale.
+WINEPREFIX=$PWD/../.wine-demo LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 bash ../../../tools/wine-run.sh ./standin_player.exe \
+  "Mirabelune_${name}.dll" --frames "$frames" --capture-every 10 --size 480x360 --render-data "$demo/render.bin" \
+  --capture-dir "$demo/frames" --contact-sheet "$demo/contact_sheet.bmp" --options-dialog "${visible[@]}" |
+  grep -av "^answer '\(vrnd\|null\)'"
 echo "main: edition $edition ($name): frames in $demo/frames, contact sheet $demo/contact_sheet.bmp"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tools and the tests need on a Debian machine (run as root).
-# Idempotent: packages already installed are skipped, and nothing runs when all are present.
+# Idempotent: packages already installed are skipped, nothing is installed when all are present,
+# and the Japanese locale is generated only when it is missing.
 set -euo pipefail
 
 packages=(
@@ -11,7 +12,20 @@ packages=(
   # The outline-library generator's oblique font, and a Type 1 (cubic) font it must refuse.
   fonts-dejavu-extra groff-base
   libsndfile1-dev libfftw3-dev sox
+  # The Japanese locale in which the options dialog's tests run wine (its texts are Shift-JIS).
+  locales
 )
+
+# The locale itself, generated once.
+have_japanese_locale() { locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; }
+make_japanese_locale() {
+  have_japanese_locale && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: the ja_JP.UTF-8 locale is missing; run this script as root to generate it" >&2
+    return 1
+  fi
+  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,6 +38,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  make_japanese_locale
   exit 0
 fi
 
@@ -45,3 +60,5 @@ for tool in i686-w64-mingw32-g++ i686-w64-mingw32-gcc; do
     update-alternatives --set "$tool" "/usr/bin/$tool-posix" >/dev/null 2>&1 || true
   fi
 done
+
+make_japanese_locale

@@ -322,8 +322,34 @@ uint32_t glyphOutline(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint
   return static_cast<uint32_t>(data.size());
 }
 
-const FontServices kStandinFontServices = {fontHeight, createTrueTypeFont, createFont,
-                                           selectFont, deleteFont,         glyphOutline};
+// Every installed font by its first family name in the Shift-JIS code page, in the order
+// fontconfig lists them (one for each style, as the system enumerates a face for each); names the
+// code page cannot hold or longer than the system's 31 bytes are left out. TrueType files are
+// TrueType faces.
+void enumerateFaces(DrawContext dc, FaceVisitor visit, void* data) {
+  if (!dc || !visit || !FcInit()) return;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  if (!set) return;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    const char* utf8 = reinterpret_cast<const char*>(family);
+    const std::string face = convertText("UTF-8", "CP932", utf8, std::strlen(utf8));
+    if (face.empty() || face.size() > 31) continue;
+    FcChar8* format = nullptr;
+    const bool trueType = FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+                          std::strcmp(reinterpret_cast<const char*>(format), "TrueType") == 0;
+    visit(face.c_str(), trueType ? kTrueTypeFontType : 0u, data);
+  }
+  FcFontSetDestroy(set);
+}
+
+const FontServices kStandinFontServices = {fontHeight, createTrueTypeFont, createFont,    selectFont,
+                                           deleteFont, glyphOutline,       enumerateFaces};
 
 }  // namespace
 

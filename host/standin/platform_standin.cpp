@@ -1,5 +1,6 @@
 // Linux side of the platform seam: the C heap, a monotonic millisecond clock, an in-memory
-// registry, memory bitmaps and StandinWindow "windows" that capture what is presented.
+// registry, memory bitmaps, StandinWindow "windows" that capture what is presented, and the
+// scripted dialog.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "host/standin/scripted_dialog.h"
 #include "host/standin/standin_window.h"
 
 namespace mb {
@@ -120,7 +122,7 @@ void drawText(DrawContext, int32_t, int32_t, uint32_t, const char*, int32_t) {}
 const PlatformServices kStandin = {
     platformTickCount,    registryRead,         registryWrite, createMemoryContext,
     deleteMemoryContext,  createBitmap,         deleteBitmap,  present,
-    acquireWindowContext, releaseWindowContext, drawText,
+    acquireWindowContext, releaseWindowContext, drawText,      runScriptedDialog,
 };
 
 }  // namespace

@@ -72,8 +72,27 @@ uint32_t glyphOutline(DrawContext dc, uint32_t code, GlyphMetrics* metrics, uint
   return result;
 }
 
-const FontServices kWin32FontServices = {fontHeight, createTrueTypeFont, createFont,
-                                         selectFont, deleteFont,         glyphOutline};
+struct FaceVisit {
+  FaceVisitor visit;
+  void* data;
+};
+
+int CALLBACK visitFace(const LOGFONTA* logfont, const TEXTMETRICA*, DWORD fontType, LPARAM visit) {
+  const auto* v = reinterpret_cast<const FaceVisit*>(visit);
+  char face[LF_FACESIZE + 1] = {};
+  std::memcpy(face, logfont->lfFaceName, LF_FACESIZE);  // terminated whatever the system left
+  v->visit(face, fontType, v->data);
+  return 1;
+}
+
+void enumerateFaces(DrawContext dc, FaceVisitor visit, void* data) {
+  if (!dc || !visit) return;
+  FaceVisit v{visit, data};
+  EnumFontsA(static_cast<HDC>(dc), nullptr, visitFace, reinterpret_cast<LPARAM>(&v));
+}
+
+const FontServices kWin32FontServices = {fontHeight, createTrueTypeFont, createFont,    selectFont,
+                                         deleteFont, glyphOutline,       enumerateFaces};
 
 }  // namespace
 

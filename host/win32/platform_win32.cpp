@@ -1,7 +1,9 @@
-// Windows side of the platform seam: the global heap, the tick count, the registry and GDI.
+// Windows side of the platform seam: the global heap, the tick count, the registry, GDI and the
+// modal dialogs.
 #include <windows.h>
 
 #include "base/platform.h"
+#include "host/win32/dialog_win32.h"
 
 namespace mb {
 
@@ -120,7 +122,7 @@ void drawText(DrawContext context, int32_t x, int32_t y, uint32_t colour, const 
 const PlatformServices kWin32 = {
     platformTickCount,    registryRead,         registryWrite, createMemoryContext,
     deleteMemoryContext,  createBitmap,         deleteBitmap,  present,
-    acquireWindowContext, releaseWindowContext, drawText,
+    acquireWindowContext, releaseWindowContext, drawText,      runModalDialog,
 };
 
 }  // namespace

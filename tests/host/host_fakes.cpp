@@ -91,7 +91,7 @@ void drawText(DrawContext, int32_t x, int32_t y, uint32_t colour, const char* te
 const PlatformServices kFakePlatform = {
     tickCount,    registryRead, registryWrite, createMemoryContext,  deleteMemoryContext,
     createBitmap, deleteBitmap, present,       acquireWindowContext, releaseWindowContext,
-    drawText,
+    drawText,     nullptr,
 };
 
 void record(const char* name, EngineContext* context, float now, int32_t a = 0, int32_t b = 0) {

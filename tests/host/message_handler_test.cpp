@@ -315,6 +315,37 @@ TEST_F(HandlerTest, HiddenWhileTheDialogRuns) {
   EXPECT_EQ(platform.writes, 1);  // saved once, by the 'hide'
 }
 
+// A 'clr ' while the dialog runs does the 'hide' work at once but leaves freeing the state to the
+// options request, which still reads it (the sanitizers and the block count see to the rest).
+TEST_F(HandlerTest, CleanedUpWhileTheDialogRuns) {
+  ASSERT_EQ(show(), 0);
+  engine.changedByDialog = 1;
+  engine.duringDialog = [this] {
+    EXPECT_EQ(send(msg::kCleanup), 0);
+    EXPECT_EQ(engine.count("free"), 1);
+  };
+  EXPECT_EQ(send(msg::kConfigure), 0);
+  EXPECT_EQ(platform.writes, 1);  // saved once, by the 'clr '
+  state = nullptr;
+  EXPECT_EQ(memory.live(), 0);
+}
+
+// The dialog's values are the process's: a second options request while it is open opens none.
+TEST_F(HandlerTest, OneDialogAtATime) {
+  ASSERT_EQ(show(), 0);
+  int inner = 0;
+  engine.duringDialog = [this, &inner] {
+    if (++inner == 1) {
+      EXPECT_EQ(send(msg::kConfigure), 0);
+    }
+  };
+  EXPECT_EQ(send(msg::kConfigure), 0);
+  EXPECT_EQ(engine.count("dialog"), 1);
+  engine.duringDialog = nullptr;
+  EXPECT_EQ(send(msg::kConfigure), 0);
+  EXPECT_EQ(engine.count("dialog"), 2);
+}
+
 TEST_F(HandlerTest, ConfigureWithoutEngineOpensNothing) {
   EXPECT_EQ(send(msg::kConfigure), 0);
   EXPECT_EQ(engine.count("dialog"), 0);

@@ -95,6 +95,7 @@ const FontServices kScripted = {
       std::memcpy(buffer, glyph->second.data(), glyph->second.size());
       return static_cast<uint32_t>(glyph->second.size());
     },
+    nullptr,
 };
 
 // A dot square as a clockwise (y up) or a counter-clockwise font draws it.
