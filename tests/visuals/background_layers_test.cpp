@@ -24,7 +24,8 @@ class RunningEngine {
  public:
   explicit RunningEngine(int32_t background) {
     sizeElementPool(editionClassTable(editionIndex()));
-    registerVisualClass(kEditionVisualClass, nullptr);  // the backgrounds without the edition visual
+    // The backgrounds alone: no edition visual, no song information.
+    for (int32_t i = kBackgroundCount; i < kClassCount; ++i) registerVisualClass(i, nullptr);
     computeElementPoolTotals();
     engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
     const size_t bytes = static_cast<size_t>(sizes_.contextSize) + static_cast<size_t>(sizes_.preferenceSize);
