@@ -29,6 +29,14 @@ void setBlockAllocator(const BlockAllocator* allocator);
 // Registry value types (as the system numbers them).
 constexpr uint32_t kRegistryBinary = 3;
 
+// What a registry read found.
+enum class RegistryRead : int32_t {
+  Read,      // the whole value is in the buffer; *type and *size give its type and size
+  TooLarge,  // the value holds *size bytes (of *type), more than the buffer; what the buffer holds is undefined
+  Absent,    // there is no such key or no such value
+  Failed,    // the key or the value is there but could not be read (access refused, ...)
+};
+
 // Handles of the system's windows, drawing contexts and bitmaps, opaque to the host.
 using WindowHandle = void*;
 using DrawContext = void*;
@@ -40,10 +48,8 @@ struct PlatformServices {
   uint32_t (*tickCount)();
 
   // Reads the value valueName of the current user's key keyPath into buffer (capacity bytes).
-  // True when the value was read whole: *type and *size then give its type and size. False when
-  // the key or value is missing, the read failed or the value is larger than capacity.
-  bool (*registryRead)(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
-                       uint32_t* size);
+  RegistryRead (*registryRead)(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity,
+                               uint32_t* type, uint32_t* size);
   // Writes the value, creating the key when it is missing; false when the key cannot be opened or
   // created, or the write failed.
   bool (*registryWrite)(const char* keyPath, const char* valueName, uint32_t type, const void* data, uint32_t size);

@@ -1,8 +1,11 @@
 #include "engine/engine.h"
 
+#include <initializer_list>
+
 #include "base/math_tables.h"
 #include "base/profile_marks.h"
 #include "base/text.h"
+#include "engine/clock_rebase.h"
 #include "engine/colours.h"
 #include "engine/host_services.h"
 #include "engine/preferences.h"
@@ -82,8 +85,11 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
   context->preferences = record;
   context->editionSlot = editionSettings(record, edition);
   context->changed = initPreferenceDefaults(record) ? 1 : 0;
-  // A loaded slot may hold anything: out-of-range selections take the edition's defaults.
-  validateEditionSettings(context->editionSlot, edition, editionMaxMode(), editionMaxDrawVariant());
+  // A loaded slot may hold anything: values out of range take the edition's defaults, and the
+  // mended slot is saved at the next save point.
+  if (validateEditionSettings(context->editionSlot, edition, editionMaxMode(), editionMaxDrawVariant())) {
+    context->changed = 1;
+  }
 
   context->tickLength = kTickLength;
   context->startTime = now;
@@ -153,6 +159,14 @@ void fillIdentity(PluginIdentity* identity) {
   identity->minorVersion = kMinorVersion;
 }
 
+// An armed stamp moves with the clock. One that lands on 0 was taken at least 1024 s before the
+// simulation time, so it is due for every timer; it stays armed, further back.
+void rebaseStamp(float* stamp, float shift) {
+  if (*stamp == 0.0f) return;
+  *stamp -= shift;
+  if (*stamp == 0.0f) *stamp = -shift;
+}
+
 }  // namespace
 
 unsigned char* engineRenderArena(EngineContext* context) {
@@ -211,6 +225,20 @@ void engineRender(EngineContext* context, float now) {
   setProfileMark(kMarkComposeEnd);
   context->renderedTick = context->tickCount;
   if (drawsProfilingOverlay(context->osdText.debugMode)) drawProfilingOverlay();
+}
+
+float engineRebaseClock(EngineContext* context) {
+  if (!engineIsLive(context)) return 0.0f;
+  const float shift = clockRebaseShift(context->simTime);
+  if (shift == 0.0f) return 0.0f;
+  context->simTime -= shift;
+  context->startTime -= shift;
+  for (float* stamp : {&context->osdStamp, &context->inputStamp, &context->highlightStamp, &context->songInfoStamp,
+                       &context->helpStamp, &context->logoStamp}) {
+    rebaseStamp(stamp, shift);
+  }
+  for (float& stamp : context->policyStamps) rebaseStamp(&stamp, shift);
+  return shift;
 }
 
 void engineCommand(EngineContext* context, float now, int32_t command, void* record) {

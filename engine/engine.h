@@ -34,6 +34,12 @@ void engineCommand(EngineContext* context, float now, int32_t command, void* rec
 void engineIdle(EngineContext* context, float now);
 // Renders one frame when a tick ran since the last one.
 void engineRender(EngineContext* context, float now);
+// Keeps the simulation's float seconds exact for as long as the visualizer is shown. Once the
+// simulation time has reached 2048 s, it, the start time and every armed timer stamp move back by
+// 1024 s, and the result is 1024: the caller moves the clock it reads `now` from back by as much
+// before its next call. Otherwise, and for a null or dead context, nothing moves and the result
+// is 0.
+float engineRebaseClock(EngineContext* context);
 void engineCleanup();
 
 }  // namespace mb

@@ -26,6 +26,8 @@ constexpr EditionDefaults kEditionDefaults[kEditionCount] = {
     {1, 0, 0, 0, 12, 2, 1, 1, 2, 9, 0, 1}, {2, 0, 0, 2, 0, 0, 2, 1, 2, 0, 0, 1},
 };
 
+static_assert(kMaxSwitchPolicy == kPolicySongChange, "policies run 0..9");
+
 int32_t clampEdition(int32_t edition) { return edition >= 0 && edition < kEditionCount ? edition : 0; }
 
 // value when it lies in 0..max, otherwise fallback (itself kept within 0..max).
@@ -39,6 +41,10 @@ bool keepInRange(int32_t* value, int32_t max, int32_t fallback) {
 
 EditionSettings* editionSettings(PreferenceRecord* record, int32_t edition) {
   return &record->slots[clampEdition(edition)];
+}
+
+size_t editionSlotOffset(int32_t edition) {
+  return offsetof(PreferenceRecord, slots) + sizeof(EditionSettings) * static_cast<size_t>(clampEdition(edition));
 }
 
 void writeEditionDefaults(EditionSettings* slot, int32_t edition) {
@@ -79,6 +85,13 @@ bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t max
   changed |= keepInRange(&slot->infoStyle, kMaxInfoStyle, d.infoStyle);
   changed |= keepInRange(&slot->effect, maxMode, d.effect);
   changed |= keepInRange(&slot->viewpoint, maxDrawVariant, d.viewpoint);
+  changed |= keepInRange(&slot->backgroundPolicy, kMaxSwitchPolicy, d.backgroundPolicy);
+  changed |= keepInRange(&slot->colourPolicy, kMaxSwitchPolicy, d.colourPolicy);
+  changed |= keepInRange(&slot->effectPolicy, kMaxSwitchPolicy, d.effectPolicy);
+  changed |= keepInRange(&slot->viewpointPolicy, kMaxSwitchPolicy, d.viewpointPolicy);
+  changed |= keepInRange(&slot->infoStylePolicy, kMaxSwitchPolicy, d.infoStylePolicy);
+  changed |= keepInRange(&slot->alwaysShowInfo, kMaxFlag, d.alwaysShowInfo);
+  changed |= keepInRange(&slot->showLogoAtStart, kMaxFlag, d.showLogoAtStart);
   if (slot->faceName[kFaceNameSize - 1] != '\0') {
     slot->faceName[kFaceNameSize - 1] = '\0';
     changed = true;

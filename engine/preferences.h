@@ -24,6 +24,8 @@ constexpr int32_t kPreferenceSlotCount = 16;  // 0..7 the editions, 8..15 reserv
 constexpr int32_t kMaxBackground = 5;
 constexpr int32_t kMaxColourScheme = 12;
 constexpr int32_t kMaxInfoStyle = 8;
+constexpr int32_t kMaxSwitchPolicy = 9;
+constexpr int32_t kMaxFlag = 1;
 
 struct EditionSettings {
   int32_t reserved0;             // never written by the engine
@@ -83,8 +85,10 @@ static_assert(offsetof(PreferenceRecord, slots) == 40);
 
 constexpr int32_t kPreferenceRecordSize = sizeof(PreferenceRecord);
 
-// The slot of edition e (0..7) inside the record, at offset 40 + 384 x e.
+// The slot of edition e (0..7) inside the record, at offset 40 + 384 x e; an index outside 0..7
+// means slot 0.
 EditionSettings* editionSettings(PreferenceRecord* record, int32_t edition);
+size_t editionSlotOffset(int32_t edition);
 
 // Writes the header and the defaults of slots 0..7 unless the record already carries the
 // initialised marker. Returns true when it wrote them (the record must then be saved).
@@ -94,9 +98,10 @@ bool initPreferenceDefaults(PreferenceRecord* record);
 // writes them. Other fields of the slot are left alone.
 void writeEditionDefaults(EditionSettings* slot, int32_t edition);
 
-// Makes a loaded slot safe to use: B, T, I outside their ranges and P, L outside 0..maxMode and
-// 0..maxDrawVariant (negatives included) take the edition's defaults, and the face name is
-// terminated within its field. Returns true when it changed anything.
+// Makes a loaded slot safe to use: B, T, I outside their ranges, P, L outside 0..maxMode and
+// 0..maxDrawVariant, the five policies outside 0..9 and the two flags outside 0..1 (negatives
+// included) take the edition's defaults, and the face name is terminated within its field.
+// Returns true when it changed anything.
 bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t maxMode, int32_t maxDrawVariant);
 
 struct EngineContext;

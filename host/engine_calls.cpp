@@ -18,8 +18,8 @@ const HostServices kHostServices = {createSongFont, destroySongFont, buildGlyphO
                                     drawDebugLine};
 
 const EngineCalls kRealEngine = {
-    engineInit, engineFree,   engineResize,  engineKey,     engineCommand,
-    engineIdle, engineRender, engineCleanup, prepareEngine, nullptr,
+    engineInit,   engineFree,    engineResize,  engineKey, engineCommand,     engineIdle,
+    engineRender, engineCleanup, prepareEngine, nullptr,   engineRebaseClock,
 };
 
 const EngineCalls* gCalls = nullptr;

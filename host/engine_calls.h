@@ -23,6 +23,9 @@ struct EngineCalls {
   void (*sizePool)();
   // The modal options dialog on the live context; null while the build has none.
   int32_t (*optionsDialog)(void* module, WindowHandle owner, EngineContext* context);
+  // Moves the simulation clock back once it has run far: the seconds the host's clock moves back
+  // with it (engineRebaseClock). Null: the clock never moves.
+  float (*rebaseClock)(EngineContext* context);
 };
 
 // Connects the engine and the renderer to the host: the song font, the debug text and the frame

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/platform.h"
+#include "base/text.h"
 #include "engine/audio_levels.h"
 #include "engine/engine.h"
 #include "engine/preferences.h"
@@ -26,13 +27,24 @@ void clearTrackTexts(VisualizerState& state) {
   state.bitRate = state.sampleRateFixed = 0;
 }
 
-// Fetches and clears the engine's changed flag; saves the record when it was set. A failed save
-// sets the flag again so that the next save point tries once more.
+// The time for a call of the live engine. The engine keeps its simulation time below 2048 s by
+// moving it back 1024 s at a time; the host's clock moves back by as much in the same call, so that
+// the time it passes stays in step with the simulation.
+float engineNow(const VisualizerState& state) {
+  if (state.engineContext && engine().rebaseClock) moveClockBase(engine().rebaseClock(state.engineContext));
+  return getCurrentSeconds();
+}
+
+// Fetches and clears the engine's changed flag; saves the record when it was set. A save that
+// wrote nothing (the stored value could not be read, or the write failed) sets the flag again so
+// that the next save point tries once more.
 void saveWhenChanged(VisualizerState& state) {
   if (!state.engineContext) return;  // e.g. hidden while the modal dialog ran
   uint8_t changed = 0;
-  engine().command(state.engineContext, getCurrentSeconds(), kCommandChangedFlag, &changed);
-  if (changed && !savePreferences(state.preferences, state.preferenceSize)) state.engineContext->changed = 1;
+  engine().command(state.engineContext, engineNow(state), kCommandChangedFlag, &changed);
+  if (changed && !savePreferences(state.preferences, state.preferenceSize, editionIndex())) {
+    state.engineContext->changed = 1;
+  }
 }
 
 void destroyEngine(VisualizerState& state) {
@@ -72,6 +84,7 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
   state.engineContext = static_cast<EngineContext*>(block);
   state.preferences = reinterpret_cast<PreferenceRecord*>(static_cast<uint8_t*>(block) + state.contextSize);
   loadPreferences(state.preferences, state.preferenceSize);
+  startClock();  // the new engine's time starts at 0, whenever the library was loaded
   const int32_t seed = static_cast<int32_t>(readTickCount());
   if (!engine().init(state.engineContext, state.preferences, getCurrentSeconds(), seed)) {
     // The engine released what it built; no entry point may see this context again.
@@ -80,7 +93,7 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
     state.preferences = nullptr;
     return kStatusOutOfMemory;
   }
-  engine().resize(state.engineContext, getCurrentSeconds(), state.drawRect.right - state.drawRect.left,
+  engine().resize(state.engineContext, engineNow(state), state.drawRect.right - state.drawRect.left,
                   state.drawRect.bottom - state.drawRect.top);
   sendSongInfo(state);
   return kStatusOk;
@@ -89,7 +102,6 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
 int32_t createState(PlayerStateInitMessage* message) {
   auto* state = static_cast<VisualizerState*>(allocateGlobalBlock(sizeof(VisualizerState)));
   if (!state) return kStatusOutOfMemory;
-  startClock();
   if (message) message->refCon = state;
   EngineSizes sizes = {};
   engine().command(nullptr, getCurrentSeconds(), kCommandSizes, &sizes);
@@ -103,7 +115,7 @@ void sendSpectrum(const VisualizerState& state, const PlayerRenderMessage* messa
   SpectrumFrame frame;
   std::memcpy(frame.channel[0], message->data->spectrum[0], kSpectrumValues);
   std::memcpy(frame.channel[1], message->data->spectrum[1], kSpectrumValues);
-  engine().command(state.engineContext, getCurrentSeconds(), kCommandSpectrum, &frame);
+  engine().command(state.engineContext, engineNow(state), kCommandSpectrum, &frame);
 }
 
 }  // namespace
@@ -158,7 +170,7 @@ void sendSongInfo(const VisualizerState& state) {
       state.kind,          state.comments,     state.trackNumber, state.numTracks,       state.totalTimeInMS,
       state.startTimeInMS, state.stopTimeInMS, state.bitRate,     state.sampleRateFixed, state.streamTitle,
       state.streamURL,     state.streamMessage};
-  engine().command(state.engineContext, getCurrentSeconds(), kCommandSongInfo, &info);
+  engine().command(state.engineContext, engineNow(state), kCommandSongInfo, &info);
 }
 
 int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* refCon) {
@@ -192,7 +204,7 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
     case msg::kEvent: {
       const auto* event = static_cast<const PlayerEventMessage*>(message);
       if (state && event && event->event) {
-        engine().key(state->engineContext, getCurrentSeconds(), event->event->message[0]);
+        engine().key(state->engineContext, engineNow(*state), event->event->message[0]);
       }
       return kStatusUnhandled;  // the player handles the key as well
     }
@@ -208,7 +220,7 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
     case msg::kSetWindow:
       if (!message) return kStatusOk;
       takeWindow(*state, *static_cast<const PlayerWindowMessage*>(message));
-      engine().resize(state->engineContext, getCurrentSeconds(), state->drawRect.right - state->drawRect.left,
+      engine().resize(state->engineContext, engineNow(*state), state->drawRect.right - state->drawRect.left,
                       state->drawRect.bottom - state->drawRect.top);
       return kStatusOk;
     case msg::kHide:
@@ -216,8 +228,8 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
       return kStatusOk;
     case msg::kIdle:
       if (state->visible) {
-        engine().idle(state->engineContext, getCurrentSeconds());
-        engine().render(state->engineContext, getCurrentSeconds());
+        engine().idle(state->engineContext, engineNow(*state));
+        engine().render(state->engineContext, engineNow(*state));
       }
       return kStatusOk;
     case msg::kRenderData:

@@ -7,6 +7,7 @@
 // Exit status 0 when every check passed, 1 when one failed, 2 on a usage error.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@ struct Options {
   bool debugOverlay = false;             // types the debug entry that makes the engine write its timing lines
   std::vector<int> captureAt;            // frame numbers to capture besides every captureEvery-th
   std::vector<std::string> corruptions;  // stored values to show over after the first session
+  bool refuseFirstRead = false;          // shows whose first registry read the plug-in is refused
+  std::string secondPlugin;              // another edition shown while this one is, hidden before it
   bool visible = false;
 };
 
@@ -69,6 +72,11 @@ struct Registration {
   uint8_t bytes[sizeof(mb::VisualPluginRegistration)] = {};
   PluginHandler handler = nullptr;
   void* refCon = nullptr;
+
+  std::string name() const {
+    const auto* record = reinterpret_cast<const mb::VisualPluginRegistration*>(bytes);
+    return std::string(reinterpret_cast<const char*>(record->name + 1), record->name[0]);
+  }
 };
 
 int32_t __cdecl playerProc(void* cookie, uint32_t code, void* message) {
@@ -154,11 +162,115 @@ void printStoredValue(const char* when, const StoredValue& value) {
               static_cast<unsigned>(value.bytes.size()), isValidRecord(value) ? "a valid record" : "not a record");
 }
 
+// The eight edition words, in edition order: the registration name tells the player which slot
+// of the record is the plug-in's own.
+const char* const kEditionWords[8] = {"welkan", "quorim", "zavino", "dumeri", "prael", "taselo", "brelty", "novik"};
+constexpr uint32_t kSlotSize = 384;
+constexpr uint32_t kBackgroundInSlot = 260;
+
+uint32_t slotOffset(int edition) { return 40 + kSlotSize * static_cast<uint32_t>(edition); }
+
+// The edition whose word the registration name carries; -1 when none.
+int editionOfName(const std::string& name) {
+  for (int e = 0; e < 8; ++e) {
+    if (name.find(std::string("- ") + kEditionWords[e] + " -") != std::string::npos) return e;
+  }
+  return -1;
+}
+
+int32_t storedBackground(const StoredValue& value, int edition) {
+  int32_t background = -1;
+  if (value.bytes.size() >= slotOffset(edition) + kSlotSize) {
+    std::memcpy(&background, &value.bytes[slotOffset(edition) + kBackgroundInSlot], 4);
+  }
+  return background;
+}
+
+// Checks that `after` is `before` but for the slots of `changed` editions, whose background is
+// the next one; `what` names the scenario.
+void expectOnlySlotsChanged(const StoredValue& before, const StoredValue& after, const std::vector<int>& changed,
+                            const std::string& what) {
+  if (!isValidRecord(after) || after.bytes.size() != before.bytes.size()) {
+    fail(what + ": no valid record stored");
+    return;
+  }
+  for (int e = 0; e < 16; ++e) {
+    const bool own = std::find(changed.begin(), changed.end(), e) != changed.end();
+    const bool same = std::memcmp(&before.bytes[slotOffset(e)], &after.bytes[slotOffset(e)], kSlotSize) == 0;
+    if (!own && !same) fail(what + ": slot " + std::to_string(e) + " changed");
+    if (own && storedBackground(after, e) != (storedBackground(before, e) + 1) % 6) {
+      fail(what + ": slot " + std::to_string(e) + " does not hold its change");
+    }
+  }
+  if (std::memcmp(before.bytes.data(), after.bytes.data(), 40) != 0) fail(what + ": the header changed");
+  std::printf("%s: only the slots of the changed editions differ\n", what.c_str());
+}
+
+// Marks the reserved bytes at the end of every slot, which no edition writes, so that every slot
+// of the stored record is recognisable byte for byte.
+StoredValue markSlots(StoredValue value) {
+  for (int e = 0; e < 16; ++e) {
+    for (uint32_t i = 308; i < kSlotSize; ++i) value.bytes[slotOffset(e) + i] = static_cast<uint8_t>(e * 16 + i);
+  }
+  writeStoredValue(REG_BINARY, value.bytes);
+  return value;
+}
+
+// Replaces the address that `module` imports for `function` of `dll` with `replacement` and
+// returns the one it had; null when the module does not import it.
+void* replaceImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+  auto* base = reinterpret_cast<uint8_t*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return nullptr;
+  for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name; ++entry) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++addresses) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+      DWORD protection = 0;
+      VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, PAGE_READWRITE, &protection);
+      void* original = reinterpret_cast<void*>(addresses->u1.Function);
+      addresses->u1.Function = reinterpret_cast<uintptr_t>(replacement);
+      VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, protection, &protection);
+      return original;
+    }
+  }
+  return nullptr;
+}
+
+// The plug-in's RegOpenKeyExA, with a number of opens of the record's key to refuse first (as the
+// system does when the key's permissions deny access).
+using OpenKeyCall = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+OpenKeyCall gOpenKey = nullptr;
+int gOpensToRefuse = 0;
+int gOpensRefused = 0;
+
+LONG WINAPI refusingOpenKey(HKEY root, LPCSTR path, DWORD options, REGSAM access, PHKEY key) {
+  if (gOpensToRefuse > 0 && path && lstrcmpiA(path, kPreferenceKey) == 0) {
+    --gOpensToRefuse;
+    ++gOpensRefused;
+    if (key) *key = nullptr;
+    return ERROR_ACCESS_DENIED;
+  }
+  return gOpenKey(root, path, options, access, key);
+}
+
 bool prepareRegistry(const std::string& mode) {
   if (mode == "keep") return true;
   if (mode == "clear") {
     clearStoredKey();
     return !storedKeyExists();
+  }
+  if (mode == "longer") {  // the stored record with bytes of some other program behind it
+    StoredValue value = readStoredValue();
+    if (!isValidRecord(value)) return false;
+    for (int i = 0; i < 100; ++i) value.bytes.push_back(static_cast<uint8_t>(i * 7 + 1));
+    return writeStoredValue(REG_BINARY, value.bytes);
   }
   clearStoredValue();
   if (mode == "wrong-size") return writeStoredValue(REG_BINARY, std::vector<uint8_t>(100, 0x41));
@@ -492,6 +604,99 @@ void play(Session& session, HWND window, const Options& options, const std::vect
   }
 }
 
+// Shows whose first registry read is refused (the plug-in's first open of the record's key fails)
+// over the record a first session from an empty registry stored: the showings run on the
+// defaults; without a change they write nothing, and with one only the plug-in's own slot changes.
+void refusedReadShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                         int& played, std::vector<Picture>& captures, int edition) {
+  if (!gOpenKey) {
+    fail("the plug-in's registry opens could not be intercepted");
+    return;
+  }
+  StoredValue user = readStoredValue();
+  if (!isValidRecord(user) || edition < 0) {
+    fail("no stored record (or no edition) to refuse the read of");
+    return;
+  }
+  user = markSlots(user);
+  Seen seen;
+  for (const bool change : {false, true}) {
+    const std::string what = change ? "a change after a refused read" : "a showing after a refused read";
+    gOpensToRefuse = 1;
+    gOpensRefused = 0;
+    if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+    if (change) session.key('f');
+    play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
+    played += 20;
+    session.send(msg::kHide, nullptr);
+    if (gOpensRefused != 1) fail(what + ": the plug-in's read was not refused");
+    const StoredValue after = readStoredValue();
+    printStoredValue(("after " + what).c_str(), after);
+    if (change) {
+      expectOnlySlotsChanged(user, after, {edition}, what);
+    } else if (after.type != user.type || after.bytes != user.bytes) {
+      fail(what + ": the stored record was rewritten");
+    } else {
+      std::printf("%s: the stored record is as it was\n", what.c_str());
+    }
+  }
+}
+
+// One frame period for two plug-ins shown at once.
+void playBoth(Session& a, Session& b, const std::vector<uint8_t>& data, int& played, int count) {
+  for (int n = 0; n < count; ++n, ++played) {
+    pumpMessages();
+    a.frame(played, data);
+    b.frame(played, data);
+    Sleep(kFramePeriodMs);
+  }
+}
+
+// Another edition's library shown while this one is, then hidden first: this one shown, the other
+// shown, a change in each, the other hidden, this one hidden. Each save keeps the other's change.
+void twoEditionShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                        int& played, int edition) {
+  HMODULE library = LoadLibraryA(options.secondPlugin.c_str());
+  auto otherMain =
+      library ? reinterpret_cast<PluginMain>(reinterpret_cast<void*>(GetProcAddress(library, "iTunesPluginMain")))
+              : nullptr;
+  if (!otherMain) {
+    fail("cannot load " + options.secondPlugin);
+    if (library) FreeLibrary(library);
+    return;
+  }
+  Registration registration;
+  mb::PlayerInitRecord initRecord = {1, 0, &registration, playerProc};
+  otherMain(msg::kInit, &initRecord);
+  const int otherEdition = editionOfName(registration.name());
+  std::printf("second plug-in: \"%s\"\n", registration.name().c_str());
+  Session other(registration.handler);
+  HWND otherWindow = createPlayerWindow(options.width, options.height, options.visible);
+  StoredValue before = readStoredValue();
+  if (!registration.handler || !other.init() || !otherWindow || edition < 0 || otherEdition < 0 ||
+      otherEdition == edition || !isValidRecord(before)) {
+    fail("the second plug-in cannot be shown beside the first");
+  } else {
+    before = markSlots(before);
+    session.show(window, options.width, options.height);
+    playBoth(session, other, data, played, 10);
+    other.show(otherWindow, options.width, options.height);
+    playBoth(session, other, data, played, 10);
+    other.key('f');
+    session.key('f');
+    playBoth(session, other, data, played, 10);
+    other.send(msg::kHide, nullptr);
+    session.send(msg::kHide, nullptr);
+    const StoredValue after = readStoredValue();
+    printStoredValue("after two editions were hidden in the opposite order", after);
+    expectOnlySlotsChanged(before, after, {edition, otherEdition}, "two editions hidden in the opposite order");
+    other.send(msg::kCleanup, nullptr);
+  }
+  otherMain(msg::kCleanup, nullptr);
+  if (otherWindow) DestroyWindow(otherWindow);
+  FreeLibrary(library);
+}
+
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -523,7 +728,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
       while (start <= list.size()) {
         const size_t comma = list.find(',', start);
         const std::string mode = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (mode != "wrong-size" && mode != "wrong-type" && mode != "random") return false;
+        if (mode != "wrong-size" && mode != "wrong-type" && mode != "random" && mode != "longer") return false;
         options.corruptions.push_back(mode);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -538,6 +743,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (comma == std::string::npos) break;
         at = comma + 1;
       }
+    } else if (a == "--refuse-first-read") {
+      options.refuseFirstRead = true;
+    } else if (a == "--second-plugin") {
+      options.secondPlugin = value();
+      if (options.secondPlugin.empty()) return false;
     } else if (a == "--reshow") {
       options.reshow = true;
     } else if (a == "--visible") {
@@ -554,7 +764,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 void printRegistration(const Registration& registration, const Options& options) {
   const auto* record = reinterpret_cast<const mb::VisualPluginRegistration*>(registration.bytes);
-  const std::string name(reinterpret_cast<const char*>(record->name + 1), record->name[0]);
+  const std::string name = registration.name();
   std::printf("registration: %d message(s), name \"%s\" (%u characters), version %u.%u.%u.%u\n", registration.messages,
               name.c_str(), record->name[0], record->version[0], record->version[1], record->version[2],
               record->version[3]);
@@ -614,7 +824,8 @@ int main(int argc, char** argv) {
         "usage: standin_player PLUGIN.dll [--frames N] [--size WxH] [--render-data FILE] [--capture-every K]\n"
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
-        "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--visible]\n");
+        "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--refuse-first-read]\n"
+        "       [--second-plugin OTHER.dll] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -649,6 +860,11 @@ int main(int argc, char** argv) {
   if (!pluginMain) {
     std::printf("FAIL: %s exports no iTunesPluginMain\n", options.plugin.c_str());
     return 1;
+  }
+
+  if (options.refuseFirstRead) {
+    gOpenKey = reinterpret_cast<OpenKeyCall>(
+        replaceImport(library, "ADVAPI32.dll", "RegOpenKeyExA", reinterpret_cast<void*>(refusingOpenKey)));
   }
 
   Registration registration;
@@ -745,19 +961,44 @@ int main(int argc, char** argv) {
   }
 
   for (const std::string& corruption : options.corruptions) {
-    // A corrupted stored value: the visualizer runs on defaults and then stores a valid record.
+    // A stored value that holds no usable record: the visualizer runs on defaults and leaves the
+    // value as it is; only a change of a setting stores a record over it. A longer value that
+    // holds a record keeps what lies past the record.
     if (!prepareRegistry(corruption)) fail("could not store a " + corruption + " value");
-    printStoredValue(("with a " + corruption + " value").c_str(), readStoredValue());
+    const StoredValue before = readStoredValue();
+    printStoredValue(("with a " + corruption + " value").c_str(), before);
     Seen lit;
     if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
     play(session, window, options, data, played, options.frames, options.width, options.height, captures, lit);
     played += options.frames;
     session.send(msg::kHide, nullptr);
-    const StoredValue after = readStoredValue();
-    printStoredValue(("after hiding over a " + corruption + " value").c_str(), after);
-    if (!isValidRecord(after)) fail("a " + corruption + " value was not replaced by a valid record");
+    const StoredValue unchanged = readStoredValue();
+    printStoredValue(("after an unchanged showing over a " + corruption + " value").c_str(), unchanged);
+    if (unchanged.type != before.type || unchanged.bytes != before.bytes) {
+      fail("a showing without a change rewrote a " + corruption + " value");
+    }
     if (options.requirePicture && lit.composed == 0) fail("black frames over a " + corruption + " value");
+
+    session.show(window, options.width, options.height);
+    session.key('f');  // the next background
+    play(session, window, options, data, played, 10, options.width, options.height, captures, lit);
+    played += 10;
+    session.send(msg::kHide, nullptr);
+    StoredValue after = readStoredValue();
+    printStoredValue(("after a change over a " + corruption + " value").c_str(), after);
+    if (corruption == "longer") {
+      const bool tailKept =
+          after.bytes.size() == before.bytes.size() &&
+          std::equal(after.bytes.begin() + kRecordSize, after.bytes.end(), before.bytes.begin() + kRecordSize);
+      if (!tailKept) fail("a change over a longer value lost the bytes past the record");
+      after.bytes.resize(kRecordSize);
+    }
+    if (!isValidRecord(after)) fail("a change over a " + corruption + " value stored no valid record");
   }
+
+  const int edition = editionOfName(registration.name());
+  if (options.refuseFirstRead) refusedReadShowings(session, window, options, data, played, captures, edition);
+  if (!options.secondPlugin.empty()) twoEditionShowings(session, window, options, data, played, edition);
 
   if (options.edgeCases) {
     // A zero-size rectangle, then hide twice.

@@ -104,8 +104,10 @@ int runEdition(const Options& o) {
   char stem[32];
   std::snprintf(stem, sizeof stem, "edition%d", o.edition);
   int status = 0;
+  double movedBack = 0.0;  // the seconds the engine's clock moved back, as the host's clock does
   for (int tick = 1; tick <= o.ticks && status == 0; ++tick) {
-    const float now = static_cast<float>(tick * 0.025);
+    movedBack += mb::engineRebaseClock(context);
+    const float now = static_cast<float>(tick * 0.025 - movedBack);
     for (const auto& [at, typed] : o.keys) {
       if (at != tick) continue;
       for (const char key : typed) mb::engineKey(context, now, static_cast<uint16_t>(static_cast<unsigned char>(key)));

@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev fontconfig libfontconfig-dev fonts-dejavu-core fonts-vlgothic
   # The outline-library generator's oblique font, and a Type 1 (cubic) font it must refuse.
   fonts-dejavu-extra groff-base
-  libpng-dev libsndfile1-dev libfftw3-dev sox
+  libsndfile1-dev libfftw3-dev sox
 )
 
 missing=()

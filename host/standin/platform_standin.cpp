@@ -37,16 +37,16 @@ std::map<std::string, StoredValue>& registry() {
 
 std::string valueKey(const char* keyPath, const char* valueName) { return std::string(keyPath) + '\n' + valueName; }
 
-bool registryRead(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
-                  uint32_t* size) {
+RegistryRead registryRead(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
+                          uint32_t* size) {
   const auto found = registry().find(valueKey(keyPath, valueName));
-  if (found == registry().end()) return false;
+  if (found == registry().end()) return RegistryRead::Absent;
   const StoredValue& value = found->second;
   *type = value.type;
   *size = static_cast<uint32_t>(value.bytes.size());
-  if (value.bytes.size() > capacity) return false;
+  if (value.bytes.size() > capacity) return RegistryRead::TooLarge;
   if (!value.bytes.empty()) std::memcpy(buffer, value.bytes.data(), value.bytes.size());
-  return true;
+  return RegistryRead::Read;
 }
 
 bool registryWrite(const char* keyPath, const char* valueName, uint32_t type, const void* data, uint32_t size) {

@@ -13,17 +13,28 @@ uint32_t platformTickCount() { return GetTickCount(); }
 
 namespace {
 
-bool registryRead(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
-                  uint32_t* size) {
+RegistryRead registryRead(const char* keyPath, const char* valueName, void* buffer, uint32_t capacity, uint32_t* type,
+                          uint32_t* size) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS || !key) return false;
+  const LONG opened = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_ALL_ACCESS, &key);
+  if (opened == ERROR_FILE_NOT_FOUND || opened == ERROR_PATH_NOT_FOUND) return RegistryRead::Absent;
+  if (opened != ERROR_SUCCESS || !key) return RegistryRead::Failed;
   DWORD valueType = 0;
   DWORD valueSize = capacity;
   const LONG result = RegQueryValueExA(key, valueName, nullptr, &valueType, static_cast<BYTE*>(buffer), &valueSize);
   RegCloseKey(key);
   *type = valueType;
   *size = valueSize;
-  return result == ERROR_SUCCESS;
+  switch (result) {
+    case ERROR_SUCCESS:
+      return RegistryRead::Read;
+    case ERROR_MORE_DATA:
+      return RegistryRead::TooLarge;
+    case ERROR_FILE_NOT_FOUND:
+      return RegistryRead::Absent;
+    default:
+      return RegistryRead::Failed;
+  }
 }
 
 bool registryWrite(const char* keyPath, const char* valueName, uint32_t type, const void* data, uint32_t size) {

@@ -146,7 +146,7 @@ TEST(PreferenceRecord, UnmarkedRecordKeepsWhatTheDefaultsDoNotName) {
 constexpr int32_t kMaxMode = 9;
 constexpr int32_t kMaxDrawVariant = 3;
 
-TEST(PreferenceRecord, ValidationTakesTheDefaultsForOutOfRangeSelections) {
+TEST(PreferenceRecord, ValidationTakesTheDefaultsForOutOfRangeValues) {
   struct Case {
     int32_t EditionSettings::*field;
     int32_t stored;
@@ -171,7 +171,21 @@ TEST(PreferenceRecord, ValidationTakesTheDefaultsForOutOfRangeSelections) {
       {&EditionSettings::viewpoint, kMaxDrawVariant, kMaxDrawVariant},
       {&EditionSettings::viewpoint, 4, 0},
       {&EditionSettings::viewpoint, -1, 0},
-      {&EditionSettings::backgroundPolicy, 77, 77},  // the policies are not selections: left as stored
+      // Edition 0's policies B 0, T 2, P 1, L 2, I 0, always-show 0, logo 1.
+      {&EditionSettings::backgroundPolicy, 9, 9},
+      {&EditionSettings::backgroundPolicy, 10, 0},
+      {&EditionSettings::backgroundPolicy, 2110757652, 0},
+      {&EditionSettings::colourPolicy, -1, 2},
+      {&EditionSettings::effectPolicy, 0, 0},
+      {&EditionSettings::effectPolicy, 10, 1},
+      {&EditionSettings::viewpointPolicy, INT_MIN, 2},
+      {&EditionSettings::infoStylePolicy, 12, 0},
+      {&EditionSettings::alwaysShowInfo, 1, 1},
+      {&EditionSettings::alwaysShowInfo, 2, 0},
+      {&EditionSettings::alwaysShowInfo, -1, 0},
+      {&EditionSettings::showLogoAtStart, 0, 0},
+      {&EditionSettings::showLogoAtStart, 2, 1},
+      {&EditionSettings::showLogoAtStart, 2110757652, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " -> " << c.expected);
@@ -275,6 +289,13 @@ TEST_F(EngineFixture, StartMendsAStoredSlot) {
     slot.infoStyle = INT_MIN;
     slot.effect = 5;      // one above the visual's maxMode
     slot.viewpoint = -1;  // -1 would read as "no call" in a layer record
+    slot.backgroundPolicy = 2110757652;
+    slot.colourPolicy = -1;
+    slot.effectPolicy = 10;
+    slot.viewpointPolicy = INT_MIN;
+    slot.infoStylePolicy = 12;
+    slot.alwaysShowInfo = 2;
+    slot.showLogoAtStart = -5;
     std::memset(slot.faceName, 0xFF, sizeof slot.faceName);
     const EditionSettings other = record->slots[3];
 
@@ -284,10 +305,24 @@ TEST_F(EngineFixture, StartMendsAStoredSlot) {
     EXPECT_EQ(slot.infoStyle, defaults.infoStyle);
     EXPECT_EQ(slot.effect, defaults.effect);
     EXPECT_EQ(slot.viewpoint, defaults.viewpoint);
+    EXPECT_EQ(slot.backgroundPolicy, defaults.backgroundPolicy);
+    EXPECT_EQ(slot.colourPolicy, defaults.colourPolicy);
+    EXPECT_EQ(slot.effectPolicy, defaults.effectPolicy);
+    EXPECT_EQ(slot.viewpointPolicy, defaults.viewpointPolicy);
+    EXPECT_EQ(slot.infoStylePolicy, defaults.infoStylePolicy);
+    EXPECT_EQ(slot.alwaysShowInfo, defaults.alwaysShowInfo);
+    EXPECT_EQ(slot.showLogoAtStart, defaults.showLogoAtStart);
     EXPECT_EQ(context->currentColourScheme, defaults.colourScheme);
     EXPECT_EQ(context->currentInfoStyle, defaults.infoStyle);
+    EXPECT_EQ(context->editionVisualDelay, 119);  // the mended logo flag is the one read at start
     EXPECT_EQ(textLength(getSongFontName(context)), 255);
     EXPECT_EQ(std::memcmp(&other, &record->slots[3], sizeof other), 0);  // other editions' slots alone
+    EXPECT_EQ(changedFlag(), 1);  // the mended slot goes back to the registry at the next save
+    engineFree(context);
+
+    // A slot that needs no mending is no change.
+    start();
+    EXPECT_EQ(changedFlag(), 0);
     engineFree(context);
   }
 }

@@ -173,6 +173,58 @@ TEST_F(TickTest, OverlayAndHelpTimersSendTheirModes) {
   EXPECT_EQ(ctx()->highlightStamp, 0.0f);
 }
 
+// Once the simulation time has reached 2048 s it moves back 1024 s with the start time and every
+// armed stamp; disarmed stamps stay 0, and one that lands on 0 stays armed (it is due anyway).
+TEST_F(TickTest, TheClockMovesBackWithItsStampsOnceItReaches2048Seconds) {
+  EngineContext* c = ctx();
+  c->simTime = 2047.975f;
+  EXPECT_EQ(engineRebaseClock(c), 0.0f);
+  EXPECT_EQ(c->simTime, 2047.975f);
+
+  c->simTime = 2048.0f;
+  c->startTime = 0.5f;
+  c->osdStamp = 2040.25f;
+  c->inputStamp = 0.0f;
+  c->highlightStamp = 1024.0f;
+  c->songInfoStamp = 2047.0f;
+  c->helpStamp = 0.0f;
+  c->logoStamp = 1536.5f;
+  for (int32_t p = 0; p < 7; ++p) c->policyStamps[p] = 2000.0f + static_cast<float>(p);
+  EXPECT_EQ(engineRebaseClock(c), 1024.0f);
+  EXPECT_EQ(c->simTime, 1024.0f);
+  EXPECT_EQ(c->startTime, 0.5f - 1024.0f);
+  EXPECT_EQ(c->osdStamp, 1016.25f);
+  EXPECT_EQ(c->inputStamp, 0.0f);
+  EXPECT_LT(c->highlightStamp, 0.0f);
+  EXPECT_EQ(c->songInfoStamp, 1023.0f);
+  EXPECT_EQ(c->helpStamp, 0.0f);
+  EXPECT_EQ(c->logoStamp, 512.5f);
+  for (int32_t p = 0; p < 7; ++p) EXPECT_EQ(c->policyStamps[p], 976.0f + static_cast<float>(p));
+  EXPECT_EQ(engineRebaseClock(c), 0.0f);
+
+  // The timers see the same ages: the highlight, the logo and the 30-second policy are due at
+  // once, the 60-second one in 13 s; the overlay hides 15 s after its stamp.
+  c->osdText.highlight = 1;
+  const float tickTime = c->simTime;
+  engineIdle(c, c->simTime + 0.001f);
+  EXPECT_EQ(c->highlightStamp, 0.0f);
+  EXPECT_EQ(c->osdText.highlight, kNoHighlight);
+  EXPECT_EQ(c->logoStamp, 0.0f);
+  EXPECT_EQ(c->policyStamps[0], tickTime);
+  EXPECT_EQ(c->policyStamps[1], 977.0f);
+  engineIdle(c, 1031.2f);
+  EXPECT_NE(c->osdStamp, 0.0f);
+  engineIdle(c, 1031.3f);
+  EXPECT_EQ(c->osdStamp, 0.0f);
+
+  EXPECT_EQ(engineRebaseClock(nullptr), 0.0f);
+  engineFree(c);
+  c->simTime = 4000.0f;  // a header that is not live
+  EXPECT_EQ(engineRebaseClock(c), 0.0f);
+  EXPECT_EQ(c->simTime, 4000.0f);
+  c->simTime = 0.0f;
+}
+
 std::vector<std::pair<int32_t, int32_t>> gSwitches;  // (tick, policy)
 
 void recordSwitch(EngineContext* context, int32_t policy) { gSwitches.emplace_back(context->tickCount, policy); }

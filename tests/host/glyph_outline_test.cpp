@@ -129,6 +129,14 @@ TEST_F(GlyphOutlineTest, HandMadeBuffersGiveTheirOutlinesOrNone) {
          return bytes;
        },
        true, "none"},
+      // The contour ends where the buffer ends; its record claims one point more than is left.
+      {"point count past a contour at the buffer's end",
+       [] {
+         auto bytes = threePointSpline().bytes();
+         bytes[16 + 2] = 4;
+         return bytes;
+       },
+       true, "none"},
       {"bytes after the last contour",
        [] {
          auto bytes = threePointSpline().bytes();

@@ -38,8 +38,8 @@ std::vector<uint8_t> storedRecord() {
   std::vector<uint8_t> bytes(6184 + 16);
   uint32_t type = 0;
   uint32_t size = 0;
-  if (!platform().registryRead(kPreferenceKeyPath, kPreferenceValueName, bytes.data(),
-                               static_cast<uint32_t>(bytes.size()), &type, &size) ||
+  if (platform().registryRead(kPreferenceKeyPath, kPreferenceValueName, bytes.data(),
+                              static_cast<uint32_t>(bytes.size()), &type, &size) != RegistryRead::Read ||
       type != kRegistryBinary) {
     return {};
   }
@@ -53,7 +53,8 @@ TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
   setPlatformServices(&services);
   gTick = 123456;
 
-  // No stored record yet: an empty value reads as none.
+  // An empty value holds no record: the first session runs on the defaults, and its change of a
+  // setting stores a whole record.
   ASSERT_TRUE(platform().registryWrite(kPreferenceKeyPath, kPreferenceValueName, kRegistryBinary, "", 0));
 
   PlayerInitRecord record = {1, 0, nullptr, registeringProc};
@@ -72,13 +73,18 @@ TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
   std::memcpy(track.name + 1, "Song", 4);
   PlayerTrackMessage play = {&track, nullptr};
 
-  auto session = [&](int frames) {
+  auto session = [&](int frames, bool change) {
     ASSERT_EQ(gHandler(msg::kShow, &shown, state), 0);
     const auto* visualizer = static_cast<const VisualizerState*>(state);
     ASSERT_TRUE(engineIsLive(visualizer->engineContext));
     EXPECT_EQ(visualizer->engineContext->width, 320);
     EXPECT_EQ(visualizer->engineContext->height, 240);
     EXPECT_EQ(gHandler(msg::kPlay, &play, state), 0);
+    if (change) {
+      PlayerEventRecord event = {{3, 0}, {'F', 0, 0, 0}};  // the next background
+      PlayerEventMessage key = {&event};
+      EXPECT_EQ(gHandler(msg::kEvent, &key, state), -4);
+    }
     for (int i = 0; i < frames; ++i) {
       for (int k = 0; k < 512; ++k) data.spectrum[0][k] = data.spectrum[1][k] = static_cast<uint8_t>(i * 5 + k);
       gTick += 25;
@@ -89,8 +95,8 @@ TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
     ASSERT_EQ(gHandler(msg::kHide, nullptr, state), 0);
   };
 
-  // The first session starts from defaults and stores them at 'hide'.
-  session(40);
+  // The first session starts from defaults and stores them with its change at 'hide'.
+  session(40, true);
   std::vector<uint8_t> stored = storedRecord();
   ASSERT_EQ(stored.size(), 6184u);
   EXPECT_EQ(std::memcmp(stored.data(), "LBRM", 4), 0);  // "MRBL", little-endian
@@ -101,7 +107,7 @@ TEST(HostWithEngine, SessionStoresAndReadsBackThePreferences) {
   stored[untouched] ^= 0x5A;
   ASSERT_TRUE(platform().registryWrite(kPreferenceKeyPath, kPreferenceValueName, kRegistryBinary, stored.data(),
                                        static_cast<uint32_t>(stored.size())));
-  session(10);
+  session(10, false);
   EXPECT_EQ(storedRecord(), stored);
 
   EXPECT_EQ(gHandler(msg::kCleanup, nullptr, state), 0);

@@ -16,16 +16,21 @@ FakeEngine* gEngine = nullptr;
 
 uint32_t tickCount() { return gPlatform->tick; }
 
-bool registryRead(const char* path, const char* name, void* buffer, uint32_t capacity, uint32_t* type, uint32_t* size) {
-  if (gPlatform->failRead) return false;
+RegistryRead registryRead(const char* path, const char* name, void* buffer, uint32_t capacity, uint32_t* type,
+                          uint32_t* size) {
+  ++gPlatform->reads;
+  if (gPlatform->failReads > 0) {
+    --gPlatform->failReads;
+    return RegistryRead::Failed;
+  }
   const auto found = gPlatform->registry.find(FakePlatform::key(path, name));
-  if (found == gPlatform->registry.end()) return false;
+  if (found == gPlatform->registry.end()) return RegistryRead::Absent;
   *type = found->second.type;
   *size = static_cast<uint32_t>(found->second.bytes.size());
   // Like the system, a value that does not fit is not delivered but may leave bytes behind.
   const size_t n = found->second.bytes.size() < capacity ? found->second.bytes.size() : capacity;
   if (n) std::memcpy(buffer, found->second.bytes.data(), n);
-  return found->second.bytes.size() <= capacity;
+  return found->second.bytes.size() <= capacity ? RegistryRead::Read : RegistryRead::TooLarge;
 }
 
 bool registryWrite(const char* path, const char* name, uint32_t type, const void* data, uint32_t size) {
@@ -169,7 +174,16 @@ int32_t dialog(void*, WindowHandle, EngineContext* context) {
   return 1;
 }
 
-const EngineCalls kFakeEngine = {init, free, resize, key, command, idle, render, cleanup, sizePool, dialog};
+// Not recorded among the calls: the host asks before every call that passes the time.
+float rebaseClock(EngineContext*) {
+  ++gEngine->rebaseQuestions;
+  const float shift = gEngine->nextRebase;
+  gEngine->nextRebase = 0.0f;
+  return shift;
+}
+
+const EngineCalls kFakeEngine = {init,   free,    resize,   key,    command,    idle,
+                                 render, cleanup, sizePool, dialog, rebaseClock};
 
 }  // namespace
 

@@ -41,8 +41,9 @@ class FakePlatform {
   uint32_t tick = 1000;
 
   std::map<std::string, RegistryValue> registry;  // "key path\nvalue name"
-  bool failRead = false;
+  int failReads = 0;                              // the next this many reads fail (access refused)
   bool failWrite = false;
+  int reads = 0;
   int writes = 0;
 
   bool failMemoryContext = false;
@@ -81,9 +82,10 @@ class FakeEngine {
   bool initSucceeds = true;
   uint8_t changedAtInit = 0;
   uint8_t changedByDialog = 0;
-  int32_t contextSizeAnswer = 0;
-  std::function<void()> duringDialog;  // runs inside the modal dialog (messages the player sends)  // command 3's
-                                       // context size; 0: sizeof(EngineContext)
+  int32_t contextSizeAnswer = 0;       // command 3's context size; 0: sizeof(EngineContext)
+  std::function<void()> duringDialog;  // runs inside the modal dialog (messages the player sends)
+  float nextRebase = 0.0f;             // what the next rebaseClock answers (then 0 again)
+  int rebaseQuestions = 0;             // rebaseClock calls
 
   std::vector<EngineCall> calls;
   std::vector<std::vector<uint8_t>> spectra;      // frames of command 2

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/preferences.h"
 #include "host/frame_buffer.h"
 #include "host/preference_store.h"
 #include "host/time_source.h"
@@ -322,15 +323,26 @@ TEST_F(HandlerTest, ConfigureWithoutEngineOpensNothing) {
 TEST_F(HandlerTest, ShowReadsTheStoredRecord) {
   std::vector<uint8_t> stored(6184);
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<uint8_t>(i * 13);
+  initPreferenceDefaults(reinterpret_cast<PreferenceRecord*>(stored.data()));
   platform.registry[kPreferenceValue] = test::RegistryValue{kRegistryBinary, stored};
   ASSERT_EQ(show(), 0);
   EXPECT_EQ(engine.recordAtInit, stored);
   ASSERT_EQ(send(msg::kHide), 0);
 
-  // Another size reads as the zero record.
+  // A shorter value fills the record's first bytes.
   platform.registry[kPreferenceValue].bytes.resize(100);
   ASSERT_EQ(show(), 0);
-  EXPECT_EQ(engine.recordAtInit, std::vector<uint8_t>(6184, 0));
+  stored.assign(stored.begin(), stored.begin() + 100);
+  stored.resize(6184, 0);
+  EXPECT_EQ(engine.recordAtInit, stored);
+  ASSERT_EQ(send(msg::kHide), 0);
+
+  // One that holds no record gives the defaults.
+  platform.registry[kPreferenceValue].bytes.resize(8);
+  ASSERT_EQ(show(), 0);
+  std::vector<uint8_t> defaults(6184, 0);
+  initPreferenceDefaults(reinterpret_cast<PreferenceRecord*>(defaults.data()));
+  EXPECT_EQ(engine.recordAtInit, defaults);
 }
 
 TEST_F(HandlerTest, ShowWhileShownHidesFirst) {
@@ -431,32 +443,50 @@ TEST_F(HandlerTest, ZeroSizeRectangle) {
   EXPECT_EQ(send(msg::kIdle), 0);
 }
 
-// The clock counts from the state's creation: past six days of system uptime (where a float of
-// the uptime resolves only 1/16 s) it still advances by the 0.025 s engine tick, also across the
-// tick count's wrap.
-TEST(Handler, ClockKeepsTickingAfterDaysOfUptime) {
-  test::CountingAllocator memory;
-  test::FakePlatform platform;
-  test::FakeEngine engine;
-  for (uint32_t start : {6u * 86400000u + 43200000u, 0xFFFFFFFFu - 1000u}) {
+// The clock counts from 'show': a library loaded days before it is shown (where a float of the
+// uptime resolves only 1/16 s, or nothing of the tick at all) still advances by the 0.025 s engine
+// tick, also across the tick count's wrap, and every 'show' starts it again.
+TEST_F(HandlerTest, ClockStartsAtEveryShow) {
+  for (uint32_t start : {7u * 86400000u, 0xFFFFFFFFu - 1000u}) {
     platform.tick = start;
-    PlayerStateInitMessage init = {};
-    ASSERT_EQ(visualPluginHandler(msg::kInit, &init, nullptr), 0);
-    float previous = getCurrentSeconds();
-    EXPECT_EQ(previous, 0.0f);
+    ASSERT_EQ(show(), 0);
+    EXPECT_EQ(engine.calls.back().now, 0.0f);  // command 1 with the song, the last call of 'show'
+    float previous = 0.0f;
     for (int step = 1; step <= 200; ++step) {
       platform.tick += 25;
-      const float now = getCurrentSeconds();
+      ASSERT_EQ(send(msg::kIdle), 0);
+      const float now = engine.calls.back().now;
       EXPECT_NEAR(now - previous, 0.025f, 1e-5f) << "step " << step;
       previous = now;
     }
     EXPECT_NEAR(previous, 5.0f, 1e-5f);
     EXPECT_EQ(readTickCount(), start + 5000u);
-    visualPluginHandler(msg::kCleanup, nullptr, init.refCon);
+    ASSERT_EQ(send(msg::kHide), 0);
   }
-  // What a float of the raw uptime would give after 6.5 days: no step at all.
-  const float uptime = static_cast<float>((6u * 86400000u + 43200000u) / 1000.0);
+  // What a float of the raw uptime would give after 7 days: no step at all.
+  const float uptime = static_cast<float>((7u * 86400000u) / 1000.0);
   EXPECT_EQ(uptime + 0.025f, uptime);
+}
+
+// When the engine moves its clock back, the host's clock moves back as far before the time is
+// read for the call, and stays there.
+TEST_F(HandlerTest, TheClockMovesBackWithTheEngines) {
+  ASSERT_EQ(show(), 0);
+  platform.tick += 2050000;  // 2050 s later
+  ASSERT_EQ(send(msg::kIdle), 0);
+  EXPECT_NEAR(engine.calls.back().now, 2050.0f, 1e-3f);
+  const int asked = engine.rebaseQuestions;
+  engine.nextRebase = 1024.0f;
+  ASSERT_EQ(send(msg::kRenderData, nullptr), 0);  // no render data: no engine call, no question
+  EXPECT_EQ(engine.rebaseQuestions, asked);
+  platform.tick += 25;
+  ASSERT_EQ(send(msg::kIdle), 0);  // idle and render each ask first
+  EXPECT_EQ(engine.rebaseQuestions, asked + 2);
+  EXPECT_NEAR(engine.calls[engine.calls.size() - 2].now, 1026.025f, 1e-3f);
+  EXPECT_NEAR(engine.calls.back().now, 1026.025f, 1e-3f);
+  platform.tick += 1000;
+  ASSERT_EQ(send(msg::kIdle), 0);
+  EXPECT_NEAR(engine.calls.back().now, 1027.025f, 1e-3f);
 }
 
 }  // namespace

@@ -243,6 +243,12 @@ TEST_F(SongFontTest, CharacterCodesFromOneOrTwoBytes) {
       {"AB", 65},          // a single-byte character followed by another
       {"\xB1\x82", 0xB1},  // half-width katakana are single bytes
       {"\xA0\x41", 0xA0},
+      // Both sides of each end of the two lead-byte ranges.
+      {"\x80\x41", 0x80},
+      {"\x81\x40", 0x8140},
+      {"\x9F\x40", 0x9F40},
+      {"\xDF\x41", 0xDF},
+      {"\xFD\x41", 0xFD},
       {"\x82", 0x82},  // a lone lead byte
       {"\xFF", 0xFF},
   };

@@ -18,6 +18,7 @@
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
+#include "tests/visuals/ring_clock.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/edition/cluster_burst_field_internal.h"
 
@@ -387,6 +388,33 @@ TEST_F(ClusterBurstFieldTest, ReleaseRateIgnoresTheEnergy) {
   }
 }
 
+// A field shown for over half an hour: its clock moves back 1024 s as it passes 2048 s, and the
+// releases go on at their rate across the move.
+TEST_F(ClusterBurstFieldTest, ReleasesKeepTheirRateAcrossTheClocksMoveBack) {
+  setLevels(1.0f);
+  clusterBurstFieldSetMode(field(), 2);
+  step(10);
+  // The same state 2047.4 s further on: the clock and every stamp taken on it.
+  EmitterRing& ring = field()->ring;
+  const float ahead = 2047.4f - ring.now;
+  ring.now += ahead;
+  for (BurstEmitter& e : ring.emitters) e.lastRelease += ahead;
+  const BurstEmitter& e = ring.emitters[15];
+  std::vector<int32_t> releases;
+  for (int32_t tick = 1; tick <= 60; ++tick) {
+    step();
+    if (e.lastRelease == ring.now) releases.push_back(tick);  // a release takes the clock's time
+  }
+  EXPECT_GT(e.intensity, 0.001f);  // still active: its releases were counted, not its restarts
+  EXPECT_GT(ring.now, 1024.0f);
+  EXPECT_LT(ring.now, 1025.0f);
+  ASSERT_GE(releases.size(), 12u);
+  for (size_t i = 1; i < releases.size(); ++i) {
+    EXPECT_GE(releases[i] - releases[i - 1], 4);
+    EXPECT_LE(releases[i] - releases[i - 1], 5);
+  }
+}
+
 // An emitter outside its window keeps restarting its interval; it releases nothing.
 TEST_F(ClusterBurstFieldTest, InactiveEmittersRestartTheirInterval) {
   setLevels(1.0f);
@@ -609,6 +637,23 @@ TEST_F(ClusterBurstFieldTest, SetModeMakesEveryEmitterPending) {
     classSetMode(&entry, k.mode);
     EXPECT_EQ(field()->ring.currentRow, clusterBurstSpecRow(k.row)) << k.mode;
     for (const BurstEmitter& e : field()->ring.emitters) EXPECT_EQ(e.pending, 1);
+  }
+}
+
+// A pending effect is adopted at a tick whose local time is below 89.8 (in double precision: the
+// float 89.8 lies above it), not at the float 89.8.
+TEST_F(ClusterBurstFieldTest, AdoptionHappensJustBelow89Point8) {
+  clusterBurstFieldSetMode(field(), 5);
+  BurstEmitter& e = field()->ring.emitters[3];
+  for (const auto& [t, adopts] : {std::pair{std::nextafter(89.8f, 0.0f), true}, std::pair{89.8f, false},
+                                  std::pair{std::nextafter(89.8f, 100.0f), false}}) {
+    SCOPED_TRACE(t);
+    e.pending = 1;
+    e.row = nullptr;
+    ASSERT_TRUE(test::setNextLocalTime(&field()->ring, &e, t));
+    step();
+    EXPECT_EQ(e.row, adopts ? clusterBurstSpecRow(5) : nullptr);
+    EXPECT_EQ(e.pending, adopts ? 0 : 1);
   }
 }
 

@@ -65,6 +65,28 @@ TEST(EmitterRingTest, SetUpDrawsAnglesThenSignsPerEmitter) {
   }
 }
 
+// Once the ring's seconds reach 2048 they move back 1024 s, and every emitter's last release with
+// them; both moves are exact, so the intervals measured on the clock stay as they were.
+TEST(EmitterRingTest, ClockMovesBackWithTheReleaseStampsOnceItReaches2048Seconds) {
+  EmitterRing ring{};
+  const float stamps[3] = {2047.5f, 2040.0f, 0.0f};
+  auto place = [&](float now) {
+    ring.now = now;
+    for (int32_t i = 0; i < kRingEmitterCount; ++i) ring.emitters[i].lastRelease = stamps[i % 3];
+  };
+  place(2047.95f);
+  EXPECT_EQ(advanceRingClock(&ring), 0.0f);  // 2047.975: not yet
+  EXPECT_EQ(ring.now, 2047.95f + 0.025f);
+  for (int32_t i = 0; i < kRingEmitterCount; ++i) EXPECT_EQ(ring.emitters[i].lastRelease, stamps[i % 3]);
+
+  place(2047.99f);
+  const float cycle = ring.cycle;
+  EXPECT_EQ(advanceRingClock(&ring), 1024.0f);
+  EXPECT_EQ(ring.now, (2047.99f + 0.025f) - 1024.0f);
+  EXPECT_EQ(ring.cycle, advanceRingCycle(cycle));  // the 100-second ring clock wraps on its own
+  for (int32_t i = 0; i < kRingEmitterCount; ++i) EXPECT_EQ(ring.emitters[i].lastRelease, stamps[i % 3] - 1024.0f);
+}
+
 TEST(EmitterRingTest, ClockWrapsAndEmittersAdoptRowsBelowTheirValue) {
   EmitterRing ring{};
   ring.cycle = 99.99f;

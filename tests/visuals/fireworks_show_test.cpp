@@ -398,6 +398,42 @@ TEST_F(FireworksShowTest, VelocitiesByBurstMode) {
   }
 }
 
+// A ring burst: particle k flies at t = k/n turns plus up to 0.03 around the ring, the ring turned
+// about x by the burst's first random angle and then about y by its second. Undoing the two
+// turns gives back (sin t, cos t, 0).
+TEST_F(FireworksShowTest, RingBurstsSpaceTheirParticlesAroundATurnedRing) {
+  const MathTables before = gMathTables;
+  FireworkParticle* list;
+  const auto made = spawn({57, 24, kBurstRing, 2000.0f, 0.0f}, 0.5f, &list);
+  const MathTables after = gMathTables;
+  gMathTables = before;
+  float sinA, cosA, sinB, cosB;
+  sinCos(randomAngle(), &sinA, &cosA);
+  sinCos(randomAngle(), &sinB, &cosB);
+  gMathTables = after;
+  const int32_t n = static_cast<int32_t>(made.size());
+  ASSERT_EQ(n, 19);
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = n - 1 - i;  // the list holds the newest first
+    SCOPED_TRACE(k);
+    float vx, vy, vz;
+    particleVelocity(made[i]->node, &vx, &vy, &vz);
+    const float length = length3(vx, vy, vz);
+    // About y back, then about x back.
+    const float x = (vx * cosB - vz * sinB) / length;
+    const float zy = (vz * cosB + vx * sinB) / length;
+    const float y = (vy / length) * cosA + zy * sinA;
+    const float z = zy * cosA - (vy / length) * sinA;
+    EXPECT_NEAR(z, 0.0f, 1e-4f);
+    double turns = std::atan2(x, y) / (2.0 * 3.14159265358979323846);
+    if (turns < 0.0) turns += 1.0;
+    const double offset = turns - static_cast<double>(k) / n;
+    EXPECT_GE(offset, -1e-4) << turns;
+    EXPECT_LT(offset, 0.03 + 1e-4) << turns;
+  }
+  release(list);
+}
+
 // A still burst starts at age 0, stands still and scales the head of its child list.
 TEST_F(FireworksShowTest, StillBurstScalesItsFlare) {
   FireworkParticle* list;
@@ -633,6 +669,18 @@ TEST_F(FireworksShowTest, LaunchGapsAtFullEnergy) {
   }
   EXPECT_GE(launchersFiring, 2);  // active launchers that hold the plan already
   EXPECT_FALSE(live().empty());
+}
+
+// The launch stamp moves back with the ring's clock when the clock passes 2048 s.
+TEST_F(FireworksShowTest, TheLaunchStampMovesWithTheClock) {
+  FireworksShow* f = show();
+  f->ring.now = 2047.99f;
+  f->lastLaunch = 2047.5f;
+  step();
+  EXPECT_EQ(f->ring.now, (2047.99f + 0.025f) - 1024.0f);
+  EXPECT_EQ(f->lastLaunch, 1023.5f);
+  step();
+  EXPECT_EQ(f->lastLaunch, 1023.5f);
 }
 
 // Energy 1 - (1 - L)^2 at w = 1 decides both gaps: at L = 0.1 (e = 0.19) a launch waits

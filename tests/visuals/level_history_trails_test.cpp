@@ -243,6 +243,27 @@ TEST_F(LevelHistoryTrailsTest, HistoryShiftsThreeTimesInEveryFourTicks) {
   EXPECT_EQ(t->spin, 400u * turnsToAngleWrapped(-0.0002f));
 }
 
+// Shown for over half an hour, the trails' clock moves back 1024 s as it passes 2048 s, with the
+// times of the shift and the rebuild, and the history keeps its pace of three shifts in four ticks.
+TEST_F(LevelHistoryTrailsTest, HistoryKeepsItsPaceAcrossTheClocksMoveBack) {
+  LevelHistoryTrails* t = trails();
+  levelHistoryTrailsSetMode(t, 0);
+  t->time = t->shiftTime = t->rebuildTime = 2047.0f;
+  int32_t shifts = 0;
+  for (int32_t tick = 1; tick <= 80; ++tick) {
+    setLevels(static_cast<float>(tick), 0.0f, 0.0f, 0.0f);
+    const float before = t->bank1[0].slow;
+    step();
+    shifts += t->bank1[0].slow != before;
+    ASSERT_LT(t->time - t->shiftTime, 0.05f) << tick;
+  }
+  EXPECT_GT(t->time, 1024.0f);
+  EXPECT_LT(t->time, 1026.0f);
+  EXPECT_GE(shifts, 59);
+  EXPECT_LE(shifts, 61);
+  EXPECT_EQ(t->rebuildNext, 20);  // one row every 0.1 s
+}
+
 // However far the clock has run ahead, one tick shifts at most ten times and rebuilds at most ten
 // rows; the rest follow over the next ticks.
 TEST_F(LevelHistoryTrailsTest, CatchUpIsCappedAtTenPerTick) {

@@ -18,6 +18,7 @@
 #include "render/arena.h"
 #include "render/geometry.h"
 #include "render/renderer.h"
+#include "tests/visuals/ring_clock.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/edition/ring_burst_field_internal.h"
 
@@ -278,6 +279,20 @@ TEST_F(RingBurstFieldTest, EmittersAdoptANewEffectBelow91) {
   // Out-of-range modes reach the field through the engine as row 0.
   test::engineSetMode(ringBurstFieldClass(), field(), 11);
   EXPECT_EQ(field()->ring.currentRow, ringBurstSpecRow(0));
+}
+
+// A pending effect is adopted at a tick whose local time is below 91, not at 91 itself.
+TEST_F(RingBurstFieldTest, AdoptionHappensJustBelow91AndNotAt91) {
+  ringBurstFieldSetMode(field(), 4);
+  for (const auto& [t, adopts] : {std::pair{std::nextafter(91.0f, 0.0f), true}, std::pair{91.0f, false}}) {
+    SCOPED_TRACE(t);
+    emitter(kLate).pending = 1;
+    emitter(kLate).row = nullptr;
+    ASSERT_TRUE(test::setNextLocalTime(&field()->ring, &emitter(kLate), t));
+    step();
+    EXPECT_EQ(emitter(kLate).row, adopts ? ringBurstSpecRow(4) : nullptr);
+    EXPECT_EQ(emitter(kLate).pending, adopts ? 0 : 1);
+  }
 }
 
 // The wait after a release runs from maxInterval in silence down to minInterval at full energy.

@@ -4,6 +4,7 @@
 
 #include "base/element_pool.h"
 #include "base/math_tables.h"
+#include "engine/clock_rebase.h"
 #include "engine/colours.h"
 #include "engine/tick.h"
 #include "render/mesh_generators.h"
@@ -65,9 +66,15 @@ float advanceRingCycle(float cycle) {
   return cycle;
 }
 
-void advanceRingClock(EmitterRing* ring) {
+float advanceRingClock(EmitterRing* ring) {
   ring->cycle = advanceRingCycle(ring->cycle);
   ring->now += kTickLength;
+  const float shift = clockRebaseShift(ring->now);
+  if (shift != 0.0f) {
+    ring->now -= shift;
+    for (BurstEmitter& e : ring->emitters) e.lastRelease -= shift;
+  }
+  return shift;
 }
 
 float ringLocalTime(float phase, float cycle) {

@@ -84,8 +84,10 @@ void setUpRingEmitters(EmitterRing* ring, const EmitterRingValues& values);
 bool buildRingMarkers(EmitterRing* ring, AllocNode* container, SceneNode** groupChildren,
                       MaterialList* const lists[kRingColourListCount]);
 
-// Step 3: cycle += 0.025, wrapping past 100; now += 0.025.
-void advanceRingClock(EmitterRing* ring);
+// Step 3: cycle += 0.025, wrapping past 100; now += 0.025. Once now has reached 2048 s it moves
+// back by 1024 s together with every emitter's lastRelease (engine/clock_rebase.h); the result is
+// the seconds it moved back (0 or 1024), for the class's own stamps taken on now.
+float advanceRingClock(EmitterRing* ring);
 // The ring clock alone (classes without releases).
 float advanceRingCycle(float cycle);
 // The emitter's local time: phase + cycle, minus 100 above 100.

@@ -394,7 +394,7 @@ void fireworksShowDestroy(FireworksShow* f) {
 
 void fireworksShowStep(FireworksShow* f) {
   EmitterRing& ring = f->ring;
-  advanceRingClock(&ring);
+  f->lastLaunch -= advanceRingClock(&ring);  // the launch stamp moves with the ring's clock
   FireworkParticle* newList = nullptr;
 
   for (BurstObject* object = ring.objects; object;) {

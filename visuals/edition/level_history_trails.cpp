@@ -7,6 +7,7 @@
 #include "base/math_tables.h"
 #include "engine/audio_levels.h"
 #include "engine/class_adapter.h"
+#include "engine/clock_rebase.h"
 #include "engine/tick.h"
 #include "render/mesh_generators.h"
 #include "render/mesh_transforms.h"
@@ -241,6 +242,11 @@ void levelHistoryTrailsDestroy(LevelHistoryTrails* t) {
 
 void levelHistoryTrailsStep(LevelHistoryTrails* t) {
   t->time += kTickLength;
+  // The clock moves back before it loses the tick, and the two times it is compared with move along.
+  const float shift = clockRebaseShift(t->time);
+  t->time -= shift;
+  t->shiftTime -= shift;
+  t->rebuildTime -= shift;
   for (int32_t n = 0; n < kMaxCatchUp && t->time - t->shiftTime > kShiftInterval; ++n) {
     shiftHistory(t->bank1, audioLevel(t->context, kTrailSlowLevel1), audioLevel(t->context, kTrailFastLevel1));
     shiftHistory(t->bank2, audioLevel(t->context, kTrailSlowLevel2), audioLevel(t->context, kTrailFastLevel2));
