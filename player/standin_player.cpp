@@ -46,13 +46,14 @@ struct Options {
   bool requirePicture = false;
   bool edgeCases = false;
   bool reshow = false;
-  bool debugOverlay = false;   // types the debug entry that makes the engine write its timing lines
-  std::vector<int> captureAt;  // frame numbers to capture besides every captureEvery-th
-  std::vector<std::pair<int, std::string>> keysAt;  // keys typed before a frame (numbered from 1)
-  std::vector<std::string> corruptions;             // stored values to show over after the first session
-  bool refuseFirstRead = false;                     // shows whose first registry read the plug-in is refused
-  std::string secondPlugin;                         // another edition shown while this one is, hidden before it
+  bool debugOverlay = false;             // types the debug entry that makes the engine write its timing lines
+  std::vector<int> captureAt;            // frame numbers to capture besides every captureEvery-th
+  std::vector<std::string> corruptions;  // stored values to show over after the first session
+  bool refuseFirstRead = false;          // shows whose first registry read the plug-in is refused
+  std::string secondPlugin;              // another edition shown while this one is, hidden before it
   bool visible = false;
+  // Keys typed before a frame (frames numbered from 1).
+  std::vector<std::pair<int, std::string>> keysAt;
 };
 
 int gFailures = 0;
