@@ -276,6 +276,10 @@ GlyphHolder* addHeldGlyph(GlyphClass* c, const GlyphPlace& place, uint32_t shape
   return h;
 }
 
+bool addTwoSidedHeldGlyph(GlyphClass* c, const GlyphPlace& place) {
+  return addHeldGlyph(c, place, kShapeAdditive | kShapeTwoSided | kShapeFilledOutline, place.advance) != nullptr;
+}
+
 bool stepEntryLevel(GlyphClass* c, SongInfoEntry* entry) {
   entry->level += entry->rate;
   if (entry->state == kEntryLeaving) {

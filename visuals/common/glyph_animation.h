@@ -240,6 +240,25 @@ struct SongEntryLook {
 // setMode 0's build for the current song: the entry and its three lines, each walked and placed.
 void buildSongEntry(GlyphClass* c, const SongEntryLook& look);
 
+// The look of an animated style: markers 0, 6, 6 and the entry shown at level 1 from the start.
+constexpr SongEntryLook animatedSongLook(BuildGlyph buildGlyph, float titleStart = 0.0f) {
+  SongEntryLook look;
+  look.start = {.withContainer = true, .rootKind = kTransformTranslate, .rootScale = 1.0f, .level = 1.0f, .rate = 0.0f};
+  look.markerStates[0] = kGlyphTitleMarker;
+  look.markerStates[1] = look.markerStates[2] = kGlyphLineMarker;
+  look.titleStart = titleStart;
+  look.buildGlyph = buildGlyph;
+  return look;
+}
+// The look of a fading style: held lines and an entry level rising from 0 by entranceRate.
+constexpr SongEntryLook fadingSongLook(int32_t rootKind, float entranceRate, BuildGlyph buildGlyph) {
+  SongEntryLook look;
+  look.start = {.withContainer = true, .rootKind = rootKind, .rootScale = 1.0f, .level = 0.0f, .rate = entranceRate};
+  look.fading = true;
+  look.buildGlyph = buildGlyph;
+  return look;
+}
+
 // Lines 2 and 3 of the animated styles (and the logo's name): an animator in state, waiting
 // delay ticks, fading in at rate, with a glyph node of kind 0 at the running advance. False when
 // the quota is used up.
@@ -247,6 +266,9 @@ bool addFadingLineGlyph(GlyphClass* c, const GlyphPlace& place, int32_t state, i
 // A glyph of a fading entry: a holder and its glyph node of kind 0 at x. The holder, or null when
 // the quota is used up.
 GlyphHolder* addHeldGlyph(GlyphClass* c, const GlyphPlace& place, uint32_t shapeFlags, float x);
+// The glyph of the fading styles that draw each glyph once: one holder, its node additive and
+// two-sided at the running advance. False when the quota is used up.
+bool addTwoSidedHeldGlyph(GlyphClass* c, const GlyphPlace& place);
 
 // Every song-information style draws at this sample step, and its animated glyphs at this base
 // opacity.

@@ -35,12 +35,7 @@ bool buildGlyph(GlyphClass* c, const GlyphPlace& place) {
   return true;
 }
 
-constexpr SongEntryLook kLook = {
-    .start = {.withContainer = true, .rootKind = kTransformTranslate, .rootScale = 1.0f, .level = 1.0f, .rate = 0.0f},
-    .fading = false,
-    .markerStates = {kGlyphTitleMarker, kGlyphLineMarker, kGlyphLineMarker},
-    .buildGlyph = buildGlyph,
-};
+constexpr SongEntryLook kLook = animatedSongLook(buildGlyph);
 
 void build(GlyphClass* c) { buildSongEntry(c, kLook); }
 

@@ -29,13 +29,7 @@ bool buildGlyph(GlyphClass* c, const GlyphPlace& place) {
 }
 
 // The title's running advance starts at the slide, so each glyph starts kSlide right of its rest.
-constexpr SongEntryLook kLook = {
-    .start = {.withContainer = true, .rootKind = kTransformTranslate, .rootScale = 1.0f, .level = 1.0f, .rate = 0.0f},
-    .fading = false,
-    .markerStates = {kGlyphTitleMarker, kGlyphLineMarker, kGlyphLineMarker},
-    .titleStart = kSlide,
-    .buildGlyph = buildGlyph,
-};
+constexpr SongEntryLook kLook = animatedSongLook(buildGlyph, kSlide);
 
 void build(GlyphClass* c) { buildSongEntry(c, kLook); }
 

@@ -28,15 +28,7 @@ bool buildGlyph(GlyphClass* c, const GlyphPlace& place) {
   return true;
 }
 
-constexpr SongEntryLook kLook = {
-    .start = {.withContainer = true,
-              .rootKind = kTransformTranslate,
-              .rootScale = 1.0f,
-              .level = 0.0f,
-              .rate = kEntranceRate},
-    .fading = true,
-    .buildGlyph = buildGlyph,
-};
+constexpr SongEntryLook kLook = fadingSongLook(kTransformTranslate, kEntranceRate, buildGlyph);
 
 void build(GlyphClass* c) { buildSongEntry(c, kLook); }
 

@@ -9,23 +9,10 @@ namespace mb {
 
 namespace {
 
-constexpr uint32_t kGlyphFlags = kShapeAdditive | kShapeTwoSided | kShapeFilledOutline;
 constexpr float kEntranceRate = 0.00625f;  // fully in after 160 ticks
 constexpr LeaveRates kLeaveRates = {-0.0125f, -0.00625f};
 
-bool buildGlyph(GlyphClass* c, const GlyphPlace& place) {
-  return addHeldGlyph(c, place, kGlyphFlags, place.advance) != nullptr;
-}
-
-constexpr SongEntryLook kLook = {
-    .start = {.withContainer = true,
-              .rootKind = kTransformRotateZYX,
-              .rootScale = 1.0f,
-              .level = 0.0f,
-              .rate = kEntranceRate},
-    .fading = true,
-    .buildGlyph = buildGlyph,
-};
+constexpr SongEntryLook kLook = fadingSongLook(kTransformRotateZYX, kEntranceRate, addTwoSidedHeldGlyph);
 
 void build(GlyphClass* c) { buildSongEntry(c, kLook); }
 
