@@ -204,10 +204,10 @@ SceneNode* addGlyphNode(GlyphClass* c, SceneNode* group, Shape* shape, uint32_t 
   return node;
 }
 
-SceneNode* addGlowNode(GlyphClass* c, SceneNode* group, Shape* glowShape, float x, float y) {
+SceneNode* addSharedShapeNode(GlyphClass* c, SceneNode* group, Shape* shape, float x, float y) {
   SceneNode* node = takeNode(c, &group->firstChild, kTransformTranslate);
   if (!node) return nullptr;
-  node->shape = glowShape;
+  node->shape = shape;
   node->x = x;
   node->y = y;
   return node;

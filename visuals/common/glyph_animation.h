@@ -16,9 +16,19 @@
 //   GlyphHolder records hold its glyphs.
 //
 // A class's instance record derives from GlyphClass and its operations are built from the pieces
-// below: create and destroy, setMode (0 show, 1 let leave, 2 free all; engine/class_modes.h) with
-// the class's own builder, the step machine with the class's rates, prepareFrame with the opacity
-// law and the class's own motion, and draw.
+// below (song_info_style2.cpp is a whole example):
+//   struct MyStyle : GlyphClass {};
+//   bool buildGlyph(GlyphClass* c, const GlyphPlace& place);  // one glyph's records and nodes
+//   constexpr SongEntryLook kLook = animatedSongLook(buildGlyph);
+//   create        createGlyphClass(s, context, quotas, infoColour(context))
+//   setMode       setGlyphClassMode(s, mode, {-0.0125f, -0.00625f}, build), build = buildSongEntry(c, kLook)
+//   step          stepAnimatedEntries(s, {flashRate, settleRate})
+//   prepareFrame  prepareAnimatedEntries(s, kSongInfoBaseOpacity, move), move placing a title glyph
+//   draw          drawGlyphClass(s, kSongInfoSampleStep, level)
+//   destroy       destroyGlyphClass(s)
+// A class whose lines are not the song's (the logo) builds its entries from startGlyphEntry,
+// startMarkedLine, takeGlyphAnimator, addGlyphNode, addSharedShapeNode and placeGlyphLine; one
+// with states of its own (style 4) steps from stepEntryLevel, countGlyphTick and finishSettle.
 #pragma once
 
 #include <algorithm>
@@ -189,8 +199,9 @@ GlyphHolder* takeGlyphHolder(GlyphClass* c, SongInfoEntry* entry);
 // is used up.
 SceneNode* addGlyphNode(GlyphClass* c, SceneNode* group, Shape* shape, uint32_t shapeFlags,
                         const OutlineGeometry* outline, int32_t kind, float x);
-// A glow dot (TransformKind 0) drawing the class's shared glow shape at (x, y) in the group.
-SceneNode* addGlowNode(GlyphClass* c, SceneNode* group, Shape* glowShape, float x, float y);
+// A node of TransformKind 0 at (x, y) in the group drawing one of the class's shared shapes (a
+// glow dot, a separator bar). Null when the quota is used up.
+SceneNode* addSharedShapeNode(GlyphClass* c, SceneNode* group, Shape* shape, float x, float y);
 
 // ---- The song lines ---------------------------------------------------------------------------
 

@@ -30,8 +30,8 @@ bool buildGlyph(GlyphClass* c, const GlyphPlace& place) {
   a->travelAngle = turnsToAngleWrapped(0.5f);
   if (!place.entry->reference) place.entry->reference = a;
   a->node = addGlyphNode(c, place.group, &a->shape, kTitleFlags, place.outline, kTransformRotateZYX, place.advance);
-  a->glowNode = addGlowNode(c, place.group, static_cast<SongInfoStyle1*>(c)->glowShape,
-                            place.advance + place.outline->advance * 0.5f, kGlowY);
+  a->glowNode = addSharedShapeNode(c, place.group, static_cast<SongInfoStyle1*>(c)->glowShape,
+                                   place.advance + place.outline->advance * 0.5f, kGlowY);
   return true;
 }
 
