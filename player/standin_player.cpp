@@ -924,7 +924,8 @@ int main(int argc, char** argv) {
   play(session, window, options, data, played, quarter, options.width, options.height, captures, seen);
   played += quarter;
   session.track("Second Song", "Another Artist", "Another Album");
-  session.key('o');
+  session.key('o');  // the settings overlay
+  session.key('h');  // the help panel
   play(session, window, options, data, played, quarter, options.width, options.height, captures, seen);
   played += quarter;
 

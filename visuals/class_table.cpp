@@ -4,9 +4,11 @@
 #include "visuals/common/band_background.h"
 #include "visuals/common/flat_background.h"
 #include "visuals/common/gradient_background.h"
+#include "visuals/common/help_panel.h"
 #include "visuals/common/orbiting_diamonds_background.h"
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
+#include "visuals/common/settings_osd.h"
 #include "visuals/common/song_info_style0.h"
 #include "visuals/common/song_info_style1.h"
 #include "visuals/common/song_info_style2.h"
@@ -45,10 +47,10 @@ constexpr ClassGetter kCommonClasses[kClassCount] = {
     nullptr,              // 13 song-info style 6
     nullptr,              // 14 song-info style 7
     songInfoStyle8Class,  // 15
-    nullptr,              // 16 settings overlay
-    nullptr,              // 17 help panel
-    nullptr,              // 18 empty
-    nullptr,              // 19 start-up logo
+    settingsOsdClass,
+    helpPanelClass,
+    nullptr,  // 18 empty
+    nullptr,  // 19 start-up logo
 };
 
 // The signature visual of each edition.

@@ -2,15 +2,11 @@
 // through layer 0 when the selection changes.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "base/text.h"
-#include "engine/engine.h"
-#include "engine/preferences.h"
 #include "engine/settings.h"
 #include "tests/visuals/background_fixture.h"
-#include "visuals/class_table.h"
+#include "tests/visuals/running_engine.h"
 #include "visuals/common/orbiting_diamonds_background.h"
 #include "visuals/common/orbiting_diamonds_background_internal.h"
 #include "visuals/common/orbiting_rings_background.h"
@@ -18,46 +14,6 @@
 
 namespace mb::test {
 namespace {
-
-// An engine block as the host makes it: header, pool, arena, then the preference record.
-class RunningEngine {
- public:
-  explicit RunningEngine(int32_t background) {
-    sizeElementPool(editionClassTable(editionIndex()));
-    // The backgrounds alone: no edition visual, no song information.
-    for (int32_t i = kBackgroundCount; i < kClassCount; ++i) registerVisualClass(i, nullptr);
-    computeElementPoolTotals();
-    engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
-    const size_t bytes = static_cast<size_t>(sizes_.contextSize) + static_cast<size_t>(sizes_.preferenceSize);
-    storage_.reset(new std::max_align_t[(bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]());
-    auto* record =
-        reinterpret_cast<PreferenceRecord*>(reinterpret_cast<unsigned char*>(storage_.get()) + sizes_.contextSize);
-    initPreferenceDefaults(record);
-    EditionSettings* slot = editionSettings(record, editionIndex());
-    slot->background = background;
-    slot->backgroundPolicy = 0;  // fixed: nothing switches on its own
-    slot->showLogoAtStart = 0;
-    live_ = engineInit(context(), record, 0.5f, 1234);
-    if (live_) engineResize(context(), context()->simTime - 0.0125f, 640, 480);
-  }
-  ~RunningEngine() {
-    if (live_) engineFree(context());
-    sizeElementPool(editionClassTable(editionIndex()));
-    computeElementPoolTotals();
-  }
-  bool live() const { return live_; }
-  EngineContext* context() { return reinterpret_cast<EngineContext*>(storage_.get()); }
-  void tick(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) engineIdle(context(), context()->simTime + 0.0125f);
-  }
-  // Renders the current tick's frame without advancing.
-  void render() { engineRender(context(), context()->simTime - 0.0125f); }
-
- private:
-  EngineSizes sizes_{};
-  std::unique_ptr<std::max_align_t[]> storage_;
-  bool live_ = false;
-};
 
 TEST(BackgroundLayersTest, EngineMakesEveryBackgroundAndShowsTheSelectedOneOnLayer1) {
   RecordingRenderer renderer;  // only its emitters are used: engineInit takes its own arena
