@@ -1,6 +1,7 @@
 #include "host/song_font.h"
 
 #include "base/alloc_tree.h"
+#include "base/text.h"
 #include "host/frame_buffer.h"
 #include "host/glyph_outline.h"
 #include "render/outline.h"
@@ -18,8 +19,6 @@ namespace {
 PlatformFont gPreviousFont = nullptr;
 
 constexpr int32_t kFaceNameSize = static_cast<int32_t>(sizeof(SongFont::faceName));
-
-bool isShiftJisLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // Copies face into the record, at most 255 bytes and never half a double-byte character.
 void copyFaceName(SongFont* songFont, const char* face) {

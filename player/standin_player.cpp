@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/player_records.h"
@@ -53,6 +54,8 @@ struct Options {
   std::string secondPlugin;              // another edition shown while this one is, hidden before it
   bool visible = false;
   bool optionsDialog = false;  // opens the options dialog and drives it (OK, Cancel, a 'hide' inside)
+  // Keys typed before a frame (frames numbered from 1).
+  std::vector<std::pair<int, std::string>> keysAt;
 };
 
 int gFailures = 0;
@@ -606,6 +609,10 @@ void play(Session& session, HWND window, const Options& options, const std::vect
   DWORD next = GetTickCount();
   for (int n = first; n < first + count; ++n) {
     pumpMessages();
+    for (const auto& [at, keys] : options.keysAt) {
+      if (at != n + 1) continue;
+      for (char c : keys) session.key(c);
+    }
     session.frame(n, data);
     bool chosen = options.captureEvery > 0 && (n + 1) % options.captureEvery == 0;
     for (int at : options.captureAt) chosen = chosen || at == n + 1;
@@ -1138,6 +1145,12 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (comma == std::string::npos) break;
         at = comma + 1;
       }
+    } else if (a == "--keys-at") {
+      const std::string given = value();
+      const size_t colon = given.find(':');
+      const int at = std::atoi(given.c_str());
+      if (colon == std::string::npos || at < 1) return false;
+      options.keysAt.emplace_back(at, given.substr(colon + 1));
     } else if (a == "--refuse-first-read") {
       options.refuseFirstRead = true;
     } else if (a == "--second-plugin") {
@@ -1221,8 +1234,8 @@ int main(int argc, char** argv) {
         "usage: standin_player PLUGIN.dll [--frames N] [--size WxH] [--render-data FILE] [--capture-every K]\n"
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
-        "       [--capture-at N,...] [--debug-overlay] [--edge-cases] [--refuse-first-read]\n"
-        "       [--second-plugin OTHER.dll] [--options-dialog] [--visible]\n");
+        "       [--capture-at N,...] [--keys-at FRAME:KEYS] [--debug-overlay] [--edge-cases]\n"
+        "       [--refuse-first-read] [--second-plugin OTHER.dll] [--options-dialog] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);

@@ -138,6 +138,21 @@ void initSceneNodeWithShape(SceneNode* node) {
   node->shape = &node->embeddedShape;
 }
 
+void linkNodeAtHead(SceneNode** head, SceneNode* node) {
+  node->next = *head;
+  if (*head) (*head)->backLink = &node->next;
+  *head = node;
+  node->backLink = head;
+}
+
+void unlinkNode(SceneNode* node) {
+  if (!node->backLink) return;
+  *node->backLink = node->next;
+  if (node->next) node->next->backLink = node->backLink;
+  node->next = nullptr;
+  node->backLink = nullptr;
+}
+
 void setViewCamera(SceneView* view, float x, float y, float z) {
   view->camera[0] = x;
   view->camera[1] = y;

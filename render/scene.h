@@ -197,6 +197,12 @@ ParticleArray* newSingleParticle(AllocNode* container, float size);
 void initSceneNode(SceneNode* node, int32_t kind);
 void initSceneNodeWithShape(SceneNode* node);
 
+// Child and root lists: a node pushed at the head of a list keeps in backLink the link that points
+// at it, so it can be unlinked from anywhere in the list. Unlinking a node in no list (backLink
+// null) does nothing.
+void linkNodeAtHead(SceneNode** head, SceneNode* node);
+void unlinkNode(SceneNode* node);
+
 // Setters.
 void setViewCamera(SceneView* view, float x, float y, float z);
 void setViewFade(SceneView* view, float fade);

@@ -5,8 +5,12 @@
 //
 //   render_frames --edition 3 --ticks 200 --size 320x240 --out frames/ [--every 10]
 //   render_frames --edition 0 --key 1:B03 --key 200:B05 --ticks 260 --out frames/
+//   render_frames --edition 7 --song '1:Night Train|The Stand-ins|Test Signals' --ticks 400 --out frames/
+//     (a song record at a tick: track name, artist and album as bytes; \xHH writes any byte, so
+//     Shift-JIS texts can be given as '\x83\x49\x83\x76')
 //   render_frames --scene star --ticks 40 --size 200x150 --out frames/   (--scene all: every scene)
 //   render_frames --list
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,7 @@
 #include "engine/audio_levels.h"
 #include "engine/context.h"
 #include "engine/engine.h"
+#include "engine/settings.h"
 #include "host/engine_calls.h"
 #include "host/frame_buffer.h"
 #include "host/preference_store.h"
@@ -34,6 +39,15 @@
 
 namespace {
 
+// A song record delivered at a tick; the engine keeps pointers to its texts, which live as long
+// as the options.
+struct Song {
+  int tick;
+  std::string name;
+  std::string artist;
+  std::string album;
+};
+
 struct Options {
   int edition = -1;
   std::string scene;
@@ -44,12 +58,61 @@ struct Options {
   int zoom = 1;  // each pixel saved as zoom x zoom pixels, to look at edges closely
   std::string out = ".";
   std::vector<std::pair<int, std::string>> keys;  // (tick, keys typed at that tick), editions only
+  std::vector<Song> songs;                        // editions only
 };
+
+// The bytes of text with every \xHH written as that byte.
+std::string unescapeBytes(const std::string& text) {
+  auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i + 3 < text.size() && text[i] == '\\' && text[i + 1] == 'x' && hex(text[i + 2]) && hex(text[i + 3])) {
+      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+      i += 3;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+// TICK:NAME|ARTIST|ALBUM (artist and album may be left out).
+bool parseSong(const char* value, Song* song) {
+  int used = 0;
+  if (std::sscanf(value, "%d:%n", &song->tick, &used) != 1 || used == 0 || song->tick < 1) return false;
+  std::string fields[3];
+  int field = 0;
+  for (const char* c = value + used; *c; ++c) {
+    if (*c == '|' && field < 2) {
+      ++field;
+    } else {
+      fields[field].push_back(*c);
+    }
+  }
+  song->name = unescapeBytes(fields[0]);
+  song->artist = unescapeBytes(fields[1]);
+  song->album = unescapeBytes(fields[2]);
+  return true;
+}
+
+void deliverSongs(const Options& o, mb::EngineContext* context, int tick, float now) {
+  for (const Song& song : o.songs) {
+    if (song.tick != tick) continue;
+    mb::SongInfo info = {};
+    info.trackName = song.name.c_str();
+    info.artist = song.artist.c_str();
+    info.album = song.album.c_str();
+    info.fileName = info.genre = info.kind = info.comments = "";
+    info.streamTitle = info.streamURL = info.streamMessage = "";
+    mb::engineCommand(context, now, mb::kCommandSongInfo, &info);
+  }
+}
 
 void usage() {
   std::fprintf(
       stderr,
-      "usage: render_frames (--edition N [--key TICK:KEYS]... | --scene NAME) [--ticks T] [--every K] [--size WxH]\n"
+      "usage: render_frames (--edition N [--key TICK:KEYS]... [--song TICK:NAME|ARTIST|ALBUM]... | --scene NAME)\n"
+      "                     [--ticks T] [--every K] [--size WxH]\n"
       "                     [--zoom Z] [--out DIR]\n"
       "       render_frames --list\n");
 }
@@ -112,6 +175,7 @@ int runEdition(const Options& o) {
       if (at != tick) continue;
       for (const char key : typed) mb::engineKey(context, now, static_cast<uint16_t>(static_cast<unsigned char>(key)));
     }
+    deliverSongs(o, context, tick, now);
     mb::SpectrumFrame spectrum;
     scriptedSpectrum(tick, &spectrum);
     mb::engineCommand(context, now, mb::kCommandSpectrum, &spectrum);
@@ -186,6 +250,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       o.keys.emplace_back(at, value + used);
+    } else if (a == "--song") {
+      Song song;
+      if (!parseSong(value, &song)) {
+        usage();
+        return 2;
+      }
+      o.songs.push_back(std::move(song));
     } else if (a == "--out") {
       o.out = value;
     } else {

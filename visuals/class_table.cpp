@@ -9,6 +9,11 @@
 #include "visuals/common/orbiting_rings_background.h"
 #include "visuals/common/rotating_grid_background.h"
 #include "visuals/common/settings_osd.h"
+#include "visuals/common/song_info_style0.h"
+#include "visuals/common/song_info_style1.h"
+#include "visuals/common/song_info_style2.h"
+#include "visuals/common/song_info_style3.h"
+#include "visuals/common/song_info_style8.h"
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
 #include "visuals/edition/fireworks_show.h"
@@ -32,16 +37,16 @@ constexpr ClassGetter kCommonClasses[kClassCount] = {
     orbitingDiamondsBackgroundClass,
     rotatingGridBackgroundClass,
     orbitingRingsBackgroundClass,
-    nullptr,  // 6 the edition visual, below
-    nullptr,  // 7 song-info style 0
-    nullptr,  // 8 song-info style 1
-    nullptr,  // 9 song-info style 2
-    nullptr,  // 10 song-info style 3
-    nullptr,  // 11 song-info style 4
-    nullptr,  // 12 song-info style 5
-    nullptr,  // 13 song-info style 6
-    nullptr,  // 14 song-info style 7
-    nullptr,  // 15 song-info style 8
+    nullptr,              // 6 the edition visual, below
+    songInfoStyle0Class,  // 7
+    songInfoStyle1Class,  // 8
+    songInfoStyle2Class,  // 9
+    songInfoStyle3Class,  // 10
+    nullptr,              // 11 song-info style 4
+    nullptr,              // 12 song-info style 5
+    nullptr,              // 13 song-info style 6
+    nullptr,              // 14 song-info style 7
+    songInfoStyle8Class,  // 15
     settingsOsdClass,
     helpPanelClass,
     nullptr,  // 18 empty

@@ -119,5 +119,12 @@ TEST(Text, ZeroBytes) {
   EXPECT_EQ(words[2], 0xFFFFFFFFu);
 }
 
+// The edges of the two lead-byte ranges, and half-width katakana, which stand alone.
+TEST(Text, ShiftJisLeadBytes) {
+  for (uint8_t single : {0x00, 0x41, 0x80, 0xA0, 0xA1, 0xB1, 0xDF, 0xFD, 0xFF})
+    EXPECT_FALSE(isShiftJisLeadByte(single));
+  for (uint8_t lead : {0x81, 0x82, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(isShiftJisLeadByte(lead));
+}
+
 }  // namespace
 }  // namespace mb

@@ -206,6 +206,29 @@ TEST(SceneNodeInit, InPlaceNodesAndTheEmbeddedShape) {
   EXPECT_LE(offsetof(SceneNode, embeddedShape) + sizeof(Shape), sizeof(SceneNode));
 }
 
+// Nodes pushed at the head of a list keep the link that holds them, so any of them can leave it.
+TEST(SceneNodeLists, HeadInsertionAndUnlinkingKeepTheBackLinks) {
+  SceneNode nodes[3];
+  for (SceneNode& node : nodes) initSceneNode(&node, kTransformTranslate);
+  SceneNode* head = nullptr;
+  for (SceneNode& node : nodes) linkNodeAtHead(&head, &node);
+  ASSERT_EQ(head, &nodes[2]);
+  EXPECT_EQ(nodes[2].backLink, &head);
+  EXPECT_EQ(nodes[1].backLink, &nodes[2].next);
+  EXPECT_EQ(nodes[0].backLink, &nodes[1].next);
+
+  unlinkNode(&nodes[1]);  // from the middle
+  EXPECT_EQ(nodes[2].next, &nodes[0]);
+  EXPECT_EQ(nodes[0].backLink, &nodes[2].next);
+  EXPECT_EQ(nodes[1].backLink, nullptr);
+  unlinkNode(&nodes[1]);  // a node in no list stays as it is
+  unlinkNode(&nodes[2]);  // the head
+  EXPECT_EQ(head, &nodes[0]);
+  EXPECT_EQ(nodes[0].backLink, &head);
+  unlinkNode(&nodes[0]);
+  EXPECT_EQ(head, nullptr);
+}
+
 TEST(SceneSetters, CameraAndFadeOnlySetTheirBits) {
   SceneView view{};
   view.flags = kViewRotationValid;

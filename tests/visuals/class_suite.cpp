@@ -13,12 +13,30 @@ void PrintTo(const ClassRow& row, std::ostream* out) { *out << row.name; }
 
 std::string rowName(const ::testing::TestParamInfo<ClassRow>& info) { return std::string(info.param.name); }
 
+namespace {
+
+// The context is set up before the instance is made from it.
+std::unique_ptr<EngineContext> contextOfRow(const ClassRow& row) {
+  if (row.resetShared) row.resetShared();
+  setHostServices(row.host);
+  initMathTables(row.seed);
+  auto context = contextWithSettledColours(row.scheme);
+  if (row.setUpContext) row.setUpContext(context.get());
+  return context;
+}
+
+}  // namespace
+
 FrameRun::FrameRun(const ClassRow& row)
     : name_(row.name),
-      context_((row.resetShared ? row.resetShared() : void(), initMathTables(row.seed),
-                contextWithSettledColours(row.scheme))),
+      context_(contextOfRow(row)),
       picture_(kPictureWidth, kPictureHeight),
       instance_(row.getter(), context_.get()) {}
+
+FrameRun::~FrameRun() {
+  instance_.destroy();
+  setHostServices(nullptr);
+}
 
 int32_t FrameRun::draw(int32_t variant) {
   picture_.beginFrame();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/context.h"
+#include "engine/host_services.h"
 #include "engine/visual_class.h"
 #include "tests/visuals/visual_test_support.h"
 
@@ -32,6 +33,7 @@ struct ClassRow;
 class FrameRun {
  public:
   explicit FrameRun(const ClassRow& row);
+  ~FrameRun();
 
   bool created() const { return instance_.created(); }
   EngineContext* context() { return context_.get(); }
@@ -73,6 +75,10 @@ struct ClassRow {
   uint64_t distinctLevelsHash;
   // Puts back state the class keeps outside its instances, before each run (null: none).
   void (*resetShared)() = nullptr;
+  // The host services the class reaches during a run (null: none), and what it reads of the
+  // context besides the colours, set before the instance is made (null: nothing).
+  const HostServices* host = nullptr;
+  void (*setUpContext)(EngineContext* context) = nullptr;
 };
 
 void PrintTo(const ClassRow& row, std::ostream* out);

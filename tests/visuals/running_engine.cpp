@@ -17,6 +17,8 @@ namespace mb::test {
 RunningEngine::RunningEngine(const RunningEngineOptions& options) {
   sizeElementPool(editionClassTable(editionIndex()));
   if (!options.editionVisual) registerVisualClass(kEditionVisualClass, nullptr);
+  for (int32_t style = 0; style < kSongInfoStyleCount && !options.songInformation; ++style)
+    registerVisualClass(kFirstSongInfoClass + style, nullptr);
   computeElementPoolTotals();
   engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
   const size_t bytes = static_cast<size_t>(sizes_.contextSize) + static_cast<size_t>(sizes_.preferenceSize);

@@ -17,7 +17,8 @@ namespace mb::test {
 
 struct RunningEngineOptions {
   int32_t background = 0;
-  bool editionVisual = false;  // without it only the common classes are made
+  bool editionVisual = false;    // without it only the common classes are made
+  bool songInformation = false;  // without it the song-information styles are not made either
   int32_t width = 640;
   int32_t height = 480;
 };

@@ -7,13 +7,6 @@
 
 namespace mb {
 
-void linkAtHead(SceneNode** head, SceneNode* node) {
-  node->next = *head;
-  if (node->next) node->next->backLink = &node->next;
-  node->backLink = head;
-  *head = node;
-}
-
 MaterialList* backgroundMaterials(AllocNode* container, EngineContext* context, const int32_t* shades, int32_t count) {
   MaterialList* list = newMaterialList(container, count);
   if (!list) return nullptr;
@@ -29,7 +22,7 @@ SceneNode* addMeshNode(AllocNode* container, SceneNode** list, int32_t transform
   node->shape->shapeFlags = kind;
   node->shape->geometry = mesh;
   node->shape->materials = materials;
-  linkAtHead(list, node);
+  linkNodeAtHead(list, node);
   return node;
 }
 

@@ -1,7 +1,6 @@
-// Pieces shared by the six backgrounds: the full-picture rectangle, head insertion of nodes, the
-// orbits of the diamond and ring backgrounds and the per-view draw. Backgrounds live in the common
-// scene space of 100 x 75 units centred on the origin, take no audio input and are coloured only
-// by colour set 0.
+// Pieces shared by the six backgrounds: the full-picture rectangle, the orbits of the diamond and
+// ring backgrounds and the per-view draw. Backgrounds live in the common scene space of 100 x 75
+// units centred on the origin, take no audio input and are coloured only by colour set 0.
 #pragma once
 
 #include "base/types.h"
@@ -33,9 +32,6 @@ struct OrbitRanges {
   float xBase;
   float xRange;
 };
-
-// Links node at the head of a root or child list and keeps the back links.
-void linkAtHead(SceneNode** head, SceneNode* node);
 
 // A material list of the given colour set 0 shades, variant 0 each; null when memory is short.
 MaterialList* backgroundMaterials(AllocNode* container, EngineContext* context, const int32_t* shades, int32_t count);

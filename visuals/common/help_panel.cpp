@@ -7,8 +7,8 @@
 #include "render/outline.h"
 #include "render/outline_library.h"
 #include "render/renderer.h"
+#include "render/scene.h"
 #include "render/text_lines.h"
-#include "visuals/common/background_scene.h"
 #include "visuals/common/help_panel_internal.h"
 
 namespace mb {
@@ -61,14 +61,14 @@ Material* fixed(int32_t index) { return const_cast<Material*>(fixedMaterial(inde
 bool addLine(HelpPanel* p, const HelpLine& line) {
   SceneNode* node = newSceneNode(p->container);
   if (!node) return false;
-  linkAtHead(&p->textGroup->firstChild, node);
+  linkNodeAtHead(&p->textGroup->firstChild, node);
   for (int32_t k = getOutlineRowCount(line.row) - 1; k >= 0; --k) {
     SceneNode* glyph = newShapeNode(p->container, kTransformTranslate);
     if (!glyph) return false;
     glyph->shape->shapeFlags = kShapeFilledOutline;
     glyph->shape->geometry = const_cast<OutlineGeometry*>(getOutlineRowEntry(line.row, k));
     glyph->shape->materials = p->textMaterials;
-    linkAtHead(&node->firstChild, glyph);
+    linkNodeAtHead(&node->firstChild, glyph);
   }
   layoutAdvance(node->firstChild, 0, 0.0f);
   node->scale = kLineScale;
@@ -97,9 +97,9 @@ bool buildScene(HelpPanel* p) {
   panel->x = -20.0f;
   panel->y = 4.0f;
   panel->opacity = 0.2f;
-  linkAtHead(&p->panelView->roots, panel);
+  linkNodeAtHead(&p->panelView->roots, panel);
 
-  linkAtHead(&p->textView->roots, p->textGroup);
+  linkNodeAtHead(&p->textView->roots, p->textGroup);
   for (const HelpLine& line : kHelpLines)
     if (!addLine(p, line)) return false;
   return true;

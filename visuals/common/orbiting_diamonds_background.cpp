@@ -27,7 +27,7 @@ bool buildScene(OrbitingDiamondsBackground* b) {
   for (SceneNode*& group : b->groups) {
     group = newSceneNode(c);
     if (!group) return false;
-    linkAtHead(&b->diamondView->roots, group);
+    linkNodeAtHead(&b->diamondView->roots, group);
     SceneNode* node = addMeshNode(c, &group->firstChild, kTransformTranslate, kShapeFlatMesh, diamond, materials);
     if (!node) return false;
     node->x = 1.2f;

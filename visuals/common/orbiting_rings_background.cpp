@@ -40,7 +40,7 @@ bool buildScene(OrbitingRingsBackground* b) {
     group = newSceneNode(c);
     if (!group) return false;
     group->transformKind = kTransformRotateZ;
-    linkAtHead(&b->ringView->roots, group);
+    linkNodeAtHead(&b->ringView->roots, group);
     SceneNode* node = addMeshNode(c, &group->firstChild, kTransformTranslate, kShapeSmoothMesh, ring, materials);
     if (!node) return false;
     node->opacity = kRingOpacity;

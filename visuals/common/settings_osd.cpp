@@ -36,7 +36,7 @@ SceneNode* addGlyphNode(SettingsOsd* o, SceneNode** list, const OutlineGeometry*
   node->shape->shapeFlags = kShapeFilledOutline;
   node->shape->geometry = const_cast<OutlineGeometry*>(outline);
   node->shape->materials = o->textMaterials;
-  linkAtHead(list, node);
+  linkNodeAtHead(list, node);
   return node;
 }
 
@@ -44,7 +44,7 @@ SceneNode* addGlyphNode(SettingsOsd* o, SceneNode** list, const OutlineGeometry*
 SceneNode* addRow(SettingsOsd* o, int32_t count) {
   SceneNode* row = newSceneNode(o->container);
   if (!row) return nullptr;
-  linkAtHead(&o->textGroup->firstChild, row);
+  linkNodeAtHead(&o->textGroup->firstChild, row);
   for (int32_t k = 0; k < count; ++k)
     if (!addGlyphNode(o, &row->firstChild, nullptr)) return nullptr;
   return row;
@@ -54,7 +54,7 @@ SceneNode* addRow(SettingsOsd* o, int32_t count) {
 SceneNode* addTitleRow(SettingsOsd* o) {
   SceneNode* row = newSceneNode(o->container);
   if (!row) return nullptr;
-  linkAtHead(&o->textGroup->firstChild, row);
+  linkNodeAtHead(&o->textGroup->firstChild, row);
   const int32_t count = getOutlineRowCount(kOsdTitleRow);
   for (int32_t k = count - 1; k >= 0; --k)
     if (!addGlyphNode(o, &row->firstChild, getOutlineRowEntry(kOsdTitleRow, k))) return nullptr;
@@ -79,7 +79,7 @@ bool buildScene(SettingsOsd* o) {
   o->panel = addMeshNode(c, &o->panelView->roots, kTransformTranslate, kShapeSmoothMesh, mesh, o->panelMaterials);
   o->textGroup = newSceneNode(c);
   if (!o->panel || !o->textGroup) return false;
-  linkAtHead(&o->textView->roots, o->textGroup);
+  linkNodeAtHead(&o->textView->roots, o->textGroup);
 
   // Made from the last row to the first, so the group lists the code rows, the range rows, then the title.
   o->titleRow = addTitleRow(o);

@@ -167,21 +167,6 @@ bool takeObjectElements(ElementQuota* quota, void** elements, int32_t count) {
   return true;
 }
 
-void linkNodeAtHead(SceneNode** head, SceneNode* node) {
-  node->next = *head;
-  if (*head) (*head)->backLink = &node->next;
-  *head = node;
-  node->backLink = head;
-}
-
-void unlinkNode(SceneNode* node) {
-  if (!node->backLink) return;
-  *node->backLink = node->next;
-  if (node->next) node->next->backLink = node->backLink;
-  node->next = nullptr;
-  node->backLink = nullptr;
-}
-
 void linkBurstObject(EmitterRing* ring, BurstObject* record) {
   record->next = ring->objects;
   if (ring->objects) ring->objects->backLink = &record->next;

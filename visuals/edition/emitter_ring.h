@@ -114,10 +114,6 @@ void setRingMode(EmitterRing* ring, const void* row);
 // Step 10: takes count elements into elements[] one at a time; when a take fails, those already
 // taken go back in reverse order and the result is false.
 bool takeObjectElements(ElementQuota* quota, void** elements, int32_t count);
-// Pushes a node at the head of a child list, keeping backLinks.
-void linkNodeAtHead(SceneNode** head, SceneNode* node);
-// Unlinks a node through its backLink.
-void unlinkNode(SceneNode* node);
 // Step 11: pushes the record at the head of the object list.
 void linkBurstObject(EmitterRing* ring, BurstObject* record);
 // Step 12: the top node's child chain and the top node (when there is one), then the record, go

@@ -1,0 +1,94 @@
+// The song-information styles in the class suite, drawn with the test font: a three-line song
+// coming in, shown, and leaving.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/class_modes.h"
+#include "tests/visuals/class_suite.h"
+#include "tests/visuals/test_glyph_source.h"
+#include "visuals/common/glyph_animation.h"
+#include "visuals/common/song_info_style0.h"
+#include "visuals/common/song_info_style1.h"
+#include "visuals/common/song_info_style2.h"
+#include "visuals/common/song_info_style3.h"
+#include "visuals/common/song_info_style8.h"
+
+namespace mb::test {
+namespace {
+
+void threeLineSong(EngineContext* context) { setTestSong(context, "Night Train", "The Stand-ins", "Test Signals"); }
+void japaneseSong(EngineContext* context) { setTestSong(context, kJapaneseTitle, "Artist", "Album"); }
+
+// One picture of a run: after `ticks` more ticks (and the setMode before them, when mode >= 0).
+struct Moment {
+  const char* what;
+  int32_t mode;
+  int32_t ticks;
+  uint64_t hash;
+};
+
+void songPictures(FrameRun& run, const std::vector<Moment>& moments) {
+  for (const Moment& m : moments) {
+    if (m.mode >= 0) run.setMode(m.mode);
+    run.step(m.ticks);
+    run.prepareFrame();
+    EXPECT_EQ(run.draw(0), 1);
+    run.expectPicture(m.hash, 20, kPixels / 4, m.what);  // letters on black
+  }
+}
+
+ClassRow songInfoRow(const char* name, const VisualClass* (*getter)(), int32_t index, int32_t elements,
+                     std::vector<Moment> moments, void (*song)(EngineContext*) = threeLineSong) {
+  return {name,
+          getter,
+          index,
+          kEveryEdition,
+          0,
+          kFreeAll,
+          {{kGlyphElementSize, elements}},
+          2,
+          1,
+          2,
+          [moments](FrameRun& run) { songPictures(run, moments); },
+          -1,
+          0,
+          nullptr,
+          testGlyphHost(),
+          song};
+}
+
+const std::vector<ClassRow>& songInfoRows() {
+  static const std::vector<ClassRow> kRows = {
+      songInfoRow("song_info_style0", songInfoStyle0Class, 7, 500,
+                  {{"entering", kShowCurrent, 100, 0xac2613f08f10fb92ull},
+                   {"shown", -1, 150, 0x4b95d93df2b216e0ull},
+                   {"leaving", kLetLeave, 60, 0x36dd9ccda9a454e9ull}}),
+      songInfoRow("song_info_style1", songInfoStyle1Class, 8, 500,
+                  {{"entering", kShowCurrent, 100, 0xec0f9cf71c37a268ull},
+                   {"shown", -1, 200, 0xc8caac0417fb456eull},
+                   {"leaving", kLetLeave, 60, 0xe05ab2b1dd01cd01ull}}),
+      songInfoRow("song_info_style2", songInfoStyle2Class, 9, 500,
+                  {{"entering", kShowCurrent, 70, 0xb7d3a980d919b7bfull},
+                   {"shown", -1, 250, 0x8c2f6edaf0760a14ull},
+                   {"leaving", kLetLeave, 60, 0x5f5c5015634964daull}}),
+      songInfoRow("song_info_style3", songInfoStyle3Class, 10, 2000,
+                  {{"entering", kShowCurrent, 200, 0x75c02949ce74eb73ull},
+                   {"shown", -1, 150, 0x8c2f6edaf0760a14ull},
+                   {"leaving", kLetLeave, 20, 0xf1da878439034d8eull}}),
+      songInfoRow("song_info_style8", songInfoStyle8Class, 15, 500,
+                  {{"entering", kShowCurrent, 112, 0x4e96ff8643ddedb6ull},
+                   {"shown", -1, 60, 0xcdfebfd8874e0e0dull},
+                   {"leaving", kLetLeave, 40, 0x84643af33a5b5e83ull}}),
+      songInfoRow("song_info_style2_japanese", songInfoStyle2Class, 9, 500,
+                  {{"entering", kShowCurrent, 70, 0x795a131036752260ull}, {"shown", -1, 250, 0x593c241aac402ec8ull}},
+                  japaneseSong),
+  };
+  return kRows;
+}
+
+INSTANTIATE_TEST_SUITE_P(SongInfo, VisualClassSuite, ::testing::ValuesIn(songInfoRows()), rowName);
+
+}  // namespace
+}  // namespace mb::test
