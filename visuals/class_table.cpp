@@ -14,6 +14,7 @@
 #include "visuals/common/song_info_style2.h"
 #include "visuals/common/song_info_style3.h"
 #include "visuals/common/song_info_style8.h"
+#include "visuals/common/startup_logo.h"
 #include "visuals/edition/bead_chain_field.h"
 #include "visuals/edition/cluster_burst_field.h"
 #include "visuals/edition/fireworks_show.h"
@@ -50,7 +51,7 @@ constexpr ClassGetter kCommonClasses[kClassCount] = {
     settingsOsdClass,
     helpPanelClass,
     nullptr,  // 18 empty
-    nullptr,  // 19 start-up logo
+    startupLogoClass,
 };
 
 // The signature visual of each edition.
