@@ -410,6 +410,12 @@ TEST_F(FlyingStyleTest, HalfWayInAndOutTheGlyphsAreWhereTheirFlightsPutThem) {
     EXPECT_EQ(a->node->angleX, 0u);
     EXPECT_EQ(a->node->scale, 1.0f);
     EXPECT_FLOAT_EQ(a->node->opacity, 0.4f);
+
+    // A new song sends the entry off at -0.0125 a tick, a dismissal at -0.00625.
+    style.setMode(kShowCurrent);
+    EXPECT_EQ(s->entries->next->rate, -0.0125f);
+    style.setMode(kLetLeave);
+    EXPECT_EQ(s->entries->rate, -0.00625f);
   }
 }
 
