@@ -13,6 +13,10 @@
 #include "visuals/common/song_info_style1.h"
 #include "visuals/common/song_info_style2.h"
 #include "visuals/common/song_info_style3.h"
+#include "visuals/common/song_info_style4.h"
+#include "visuals/common/song_info_style5.h"
+#include "visuals/common/song_info_style6.h"
+#include "visuals/common/song_info_style7.h"
 #include "visuals/common/song_info_style8.h"
 #include "visuals/common/startup_logo.h"
 #include "visuals/edition/bead_chain_field.h"
@@ -43,10 +47,10 @@ constexpr ClassGetter kCommonClasses[kClassCount] = {
     songInfoStyle1Class,  // 8
     songInfoStyle2Class,  // 9
     songInfoStyle3Class,  // 10
-    nullptr,              // 11 song-info style 4
-    nullptr,              // 12 song-info style 5
-    nullptr,              // 13 song-info style 6
-    nullptr,              // 14 song-info style 7
+    songInfoStyle4Class,  // 11
+    songInfoStyle5Class,  // 12
+    songInfoStyle6Class,  // 13
+    songInfoStyle7Class,  // 14
     songInfoStyle8Class,  // 15
     settingsOsdClass,
     helpPanelClass,

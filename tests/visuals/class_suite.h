@@ -22,6 +22,9 @@
 namespace mb::test {
 
 constexpr int32_t kEveryEdition = -1;
+// A class that no build registers: its row's class index is the free index its tests register it
+// at, and the suite checks that no edition has it there or anywhere else.
+constexpr int32_t kNoEdition = -2;
 constexpr int32_t kPictureWidth = 160;
 constexpr int32_t kPictureHeight = 120;
 constexpr int32_t kPixels = kPictureWidth * kPictureHeight;
@@ -62,7 +65,7 @@ struct ClassRow {
   const char* name;
   const VisualClass* (*getter)();
   int32_t classIndex;
-  int32_t edition;  // the edition that registers it, or kEveryEdition
+  int32_t edition;  // the edition that registers it, kEveryEdition or kNoEdition
   int32_t maxDrawVariant;
   int32_t maxMode;
   std::vector<ElementRequest> requests;

@@ -22,6 +22,10 @@
 #include "visuals/common/song_info_style2.h"
 #include "visuals/common/song_info_style2_internal.h"
 #include "visuals/common/song_info_style3.h"
+#include "visuals/common/song_info_style4.h"
+#include "visuals/common/song_info_style5.h"
+#include "visuals/common/song_info_style6.h"
+#include "visuals/common/song_info_style7.h"
 #include "visuals/common/song_info_style8.h"
 
 namespace mb::test {
@@ -322,6 +326,9 @@ TEST_F(GlyphEntryTest, AnEntryCutShortByTheQuotaIsPlacedAndFreedWhole) {
       // 500 = 4 + 165 glyphs of 3 (animator, glyph node, glow node) + the animator of a 166th
       {"style 1", songInfoStyle1Class, 166, 330},
       {"style 2", songInfoStyle2Class, 248, 248},
+      {"style 5", songInfoStyle5Class, 248, 248},
+      {"style 6", songInfoStyle6Class, 248, 248},
+      {"style 7", songInfoStyle7Class, 248, 248},
   };
   const std::string longTitle(255, 'A');
   song(longTitle.c_str(), "subtitle", "album");
@@ -408,8 +415,9 @@ TEST_F(GlyphEntryTest, WithoutAnEntryContainerNothingIsBuilt) {
 // A hundred songs one after another hold no more than one: the pool and the allocation blocks
 // come back to where they started.
 TEST_F(GlyphEntryTest, MemoryStaysFlatOverAHundredSongs) {
-  const ClassGetter styles[] = {songInfoStyle0Class, songInfoStyle1Class, songInfoStyle2Class, songInfoStyle3Class,
-                                songInfoStyle8Class};
+  const ClassGetter styles[] = {songInfoStyle0Class, songInfoStyle1Class, songInfoStyle2Class,
+                                songInfoStyle3Class, songInfoStyle4Class, songInfoStyle5Class,
+                                songInfoStyle6Class, songInfoStyle7Class, songInfoStyle8Class};
   const char* titles[] = {"First Song", "Second", "A Third Song Title"};
   for (ClassGetter getter : styles) {
     ClassInstance style(getter(), ctx());
@@ -436,7 +444,8 @@ TEST_F(GlyphEntryTest, MemoryStaysFlatOverAHundredSongs) {
 // before: once gone it is drawn at 0.
 TEST_F(GlyphEntryTest, GlyphsThatLeftBetweenTwoFramesAreNotDrawn) {
   song("WXYZ", "sub");
-  for (ClassGetter getter : {songInfoStyle1Class, songInfoStyle2Class}) {
+  for (ClassGetter getter :
+       {songInfoStyle1Class, songInfoStyle2Class, songInfoStyle5Class, songInfoStyle6Class, songInfoStyle7Class}) {
     ClassInstance style(getter(), ctx());
     style.setMode(kShowCurrent);
     style.step(300);

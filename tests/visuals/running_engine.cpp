@@ -19,6 +19,7 @@ RunningEngine::RunningEngine(const RunningEngineOptions& options) {
   if (!options.editionVisual) registerVisualClass(kEditionVisualClass, nullptr);
   for (int32_t style = 0; style < kSongInfoStyleCount && !options.songInformation; ++style)
     registerVisualClass(kFirstSongInfoClass + style, nullptr);
+  registerVisualClass(kEmptyClass, options.atEmptyIndex);
   computeElementPoolTotals();
   engineCommand(nullptr, 0.0f, kCommandSizes, &sizes_);
   const size_t bytes = static_cast<size_t>(sizes_.contextSize) + static_cast<size_t>(sizes_.preferenceSize);

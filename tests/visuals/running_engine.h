@@ -21,6 +21,7 @@ struct RunningEngineOptions {
   bool songInformation = false;  // without it the song-information styles are not made either
   int32_t width = 640;
   int32_t height = 480;
+  const VisualClass* atEmptyIndex = nullptr;  // a class registered at the index no build fills (18)
 };
 
 // The context of the current edition with the given background fixed (no policy switches it) and

@@ -13,6 +13,10 @@
 #include "visuals/common/song_info_style1.h"
 #include "visuals/common/song_info_style2.h"
 #include "visuals/common/song_info_style3.h"
+#include "visuals/common/song_info_style4.h"
+#include "visuals/common/song_info_style5.h"
+#include "visuals/common/song_info_style6.h"
+#include "visuals/common/song_info_style7.h"
 #include "visuals/common/song_info_style8.h"
 
 namespace mb::test {
@@ -77,12 +81,32 @@ const std::vector<ClassRow>& songInfoRows() {
                   {{"entering", kShowCurrent, 200, 0x75c02949ce74eb73ull},
                    {"shown", -1, 150, 0x8c2f6edaf0760a14ull},
                    {"leaving", kLetLeave, 20, 0xf1da878439034d8eull}}),
+      // The copies flaring while the title comes in; the title held with the copies gone.
+      songInfoRow("song_info_style4", songInfoStyle4Class, 11, 1000,
+                  {{"entering", kShowCurrent, 30, 0x401127699cea7568ull},
+                   {"shown", -1, 200, 0x9cec7944825b7670ull},
+                   {"leaving", kLetLeave, 60, 0x3047b9bbe2586511ull}}),
+      songInfoRow("song_info_style5", songInfoStyle5Class, 12, 500,
+                  {{"entering", kShowCurrent, 70, 0x8443433fde0edd09ull},
+                   {"shown", -1, 250, 0xa2ed286fda4f549cull},
+                   {"leaving", kLetLeave, 60, 0x3df796233a04b96bull}}),
+      songInfoRow("song_info_style6", songInfoStyle6Class, 13, 500,
+                  {{"entering", kShowCurrent, 70, 0xa8601ada0f654921ull},
+                   {"shown", -1, 250, 0xa2ed286fda4f549cull},
+                   {"leaving", kLetLeave, 60, 0x3df796233a04b96bull}}),
+      songInfoRow("song_info_style7", songInfoStyle7Class, 14, 500,
+                  {{"entering", kShowCurrent, 70, 0x58f12d7418ba6c98ull},
+                   {"shown", -1, 250, 0xa2ed286fda4f549cull},
+                   {"leaving", kLetLeave, 60, 0x3df796233a04b96bull}}),
       songInfoRow("song_info_style8", songInfoStyle8Class, 15, 500,
                   {{"entering", kShowCurrent, 112, 0x4e96ff8643ddedb6ull},
                    {"shown", -1, 60, 0xcdfebfd8874e0e0dull},
                    {"leaving", kLetLeave, 40, 0x84643af33a5b5e83ull}}),
       songInfoRow("song_info_style2_japanese", songInfoStyle2Class, 9, 500,
                   {{"entering", kShowCurrent, 70, 0x795a131036752260ull}, {"shown", -1, 250, 0x593c241aac402ec8ull}},
+                  japaneseSong),
+      songInfoRow("song_info_style4_japanese", songInfoStyle4Class, 11, 1000,
+                  {{"entering", kShowCurrent, 40, 0x3ff303906715b60dull}, {"shown", -1, 250, 0xbdff5f5ae0109c96ull}},
                   japaneseSong),
   };
   return kRows;
