@@ -37,32 +37,16 @@ MaterialList* materials(AllocNode* c, std::initializer_list<Material> list) {
   return m;
 }
 
-// A node drawing geometry with the materials, appended to the view's roots.
-SceneNode* addNode(AllocNode* c, SceneView* view, int32_t transform, uint32_t flags, void* geometry, MaterialList* list,
-                   float x, float y) {
-  if (!view || !geometry || !list) return nullptr;
-  SceneNode* node = newShapeNode(c, transform);
-  if (!node) return nullptr;
-  node->shape->shapeFlags = flags;
-  node->shape->geometry = geometry;
-  node->shape->materials = list;
-  node->x = x;
-  node->y = y;
-  SceneNode** link = &view->roots;
-  while (*link) link = &(*link)->next;
-  *link = node;
-  return node;
-}
-
 // An opaque yellow star turning on a dark blue ground: flat faces, anti-aliased slanted edges.
 int32_t buildStar(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]) {
   SceneView* view = orthographicView(c);
   MaterialList* ground = materials(c, {{0.0f, 0.05f, 0.1f, 0.4f}});
   MaterialList* star = materials(c, {{0.0f, 1.0f, 0.85f, 0.2f}, {0.0f, 1.0f, 0.5f, 0.1f}});
-  if (!addNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f, 0.0f))
+  if (!appendShapeNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f,
+                       0.0f))
     return 0;
-  SceneNode* node =
-      addNode(c, view, kTransformRotateZ, kShapeFlatMesh, buildStarMesh(c, 30.0f, 22.0f, 6.0f), star, 8.0f, 4.0f);
+  SceneNode* node = appendShapeNode(c, view, kTransformRotateZ, kShapeFlatMesh, buildStarMesh(c, 30.0f, 22.0f, 6.0f),
+                                    star, 8.0f, 4.0f);
   if (!node) return 0;
   node->angleZ = static_cast<BinaryAngle>(tick) * 3u * kDegree + 10u * kDegree;
   views[0] = view;
@@ -75,8 +59,8 @@ int32_t buildGradient(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneView
   SceneView* view = orthographicView(c);
   MaterialList* corners = materials(
       c, {{0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
-  SceneNode* node = addNode(c, view, kTransformRotateZ, kShapeSmoothMesh,
-                            buildGradientRectMesh(c, 80.0f, 50.0f, 0, 1, 2, 3), corners, 0.0f, 0.0f);
+  SceneNode* node = appendShapeNode(c, view, kTransformRotateZ, kShapeSmoothMesh,
+                                    buildGradientRectMesh(c, 80.0f, 50.0f, 0, 1, 2, 3), corners, 0.0f, 0.0f);
   if (!node) return 0;
   node->angleZ = static_cast<BinaryAngle>(tick + 4) * kDegree;
   views[0] = view;
@@ -94,8 +78,8 @@ int32_t buildOutlines(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneView
   OutlineGeometry* wide = buildRoundedRectOutline(c, 60.0f, 30.0f, 8.0f);
   OutlineGeometry* tall = buildRoundedRectOutline(c, 24.0f, 56.0f, 10.0f);
   const float shift = static_cast<float>(tick % 40) * 0.5f - 10.0f;
-  if (!addNode(c, back, kTransformTranslate, kShapeFilledOutline, wide, orange, -8.0f, 6.0f)) return 0;
-  if (!addNode(c, front, kTransformTranslate, kShapeFilledOutline, tall, cyan, shift, -4.0f)) return 0;
+  if (!appendShapeNode(c, back, kTransformTranslate, kShapeFilledOutline, wide, orange, -8.0f, 6.0f)) return 0;
+  if (!appendShapeNode(c, front, kTransformTranslate, kShapeFilledOutline, tall, cyan, shift, -4.0f)) return 0;
   views[0] = back;
   views[1] = front;
   return 2;
@@ -111,10 +95,11 @@ int32_t buildBox(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]) {
   normalize3(view->lightDirection, -0.4f, 0.6f, -1.0f);
   MaterialList* grey = materials(c, {{0.0f, 0.25f, 0.25f, 0.25f}});
   MaterialList* box = materials(c, {{0.0f, 0.3f, 0.6f, 0.9f}});
-  if (!addNode(c, ground, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), grey, 0.0f, 0.0f))
+  if (!appendShapeNode(c, ground, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), grey, 0.0f,
+                       0.0f))
     return 0;
-  SceneNode* node =
-      addNode(c, view, kTransformRotateZYX, kShapeFlatMesh, buildBoxMesh(c, 36.0f, 36.0f, 36.0f), box, 0.0f, 0.0f);
+  SceneNode* node = appendShapeNode(c, view, kTransformRotateZYX, kShapeFlatMesh, buildBoxMesh(c, 36.0f, 36.0f, 36.0f),
+                                    box, 0.0f, 0.0f);
   if (!node) return 0;
   node->angleX = static_cast<BinaryAngle>(tick) * 2u * kDegree + 25u * kDegree;
   node->angleY = static_cast<BinaryAngle>(tick) * 3u * kDegree + 35u * kDegree;
@@ -131,8 +116,8 @@ int32_t buildAdditive(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneView
   if (!ring || !discs) return 0;
   discs->sampleStep = 0.5f;
   MaterialList* white = materials(c, {{0.6f, 1.0f, 1.0f, 1.0f}});
-  if (!addNode(c, ring, kTransformTranslate, kShapeFlatMesh, buildRingMesh(c, 26.0f, 34.0f, PointCount{48}), white,
-               0.0f, 0.0f))
+  if (!appendShapeNode(c, ring, kTransformTranslate, kShapeFlatMesh, buildRingMesh(c, 26.0f, 34.0f, PointCount{48}),
+                       white, 0.0f, 0.0f))
     return 0;
   const Material colours[3] = {{0.0f, 0.9f, 0.1f, 0.1f}, {0.0f, 0.1f, 0.9f, 0.1f}, {0.0f, 0.1f, 0.1f, 0.9f}};
   const float centres[3][2] = {{-8.0f, 5.0f}, {8.0f, 5.0f}, {0.0f, -8.0f}};
@@ -140,8 +125,8 @@ int32_t buildAdditive(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneView
   for (int i = 0; i < 3; ++i) {
     MaterialList* m = materials(c, {colours[i], colours[i]});
     const float grow = 1.0f + spread / 10.0f;
-    if (!addNode(c, discs, kTransformTranslate, kShapeFlatMesh | kShapeAdditive,
-                 buildDiscMesh(c, 16.0f, PointCount{40}), m, centres[i][0] * grow, centres[i][1] * grow))
+    if (!appendShapeNode(c, discs, kTransformTranslate, kShapeFlatMesh | kShapeAdditive,
+                         buildDiscMesh(c, 16.0f, PointCount{40}), m, centres[i][0] * grow, centres[i][1] * grow))
       return 0;
   }
   views[0] = ring;
@@ -158,14 +143,14 @@ int32_t buildFilter(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]
   bars->sampleStep = 0.8f;
   MaterialList* checks = materials(c, {{0.0f, 0.9f, 0.9f, 0.9f}, {0.0f, 0.2f, 0.2f, 0.3f}});
   MaterialList* bar = materials(c, {{0.0f, 0.9f, 0.2f, 0.5f}});
-  SceneNode* g = addNode(c, grid, kTransformRotateZ, kShapeFlatMesh,
-                         buildGridMesh(c, 90.0f, 66.0f, CellCount{9}, CellCount{6}), checks, 0.0f, 0.0f);
+  SceneNode* g = appendShapeNode(c, grid, kTransformRotateZ, kShapeFlatMesh,
+                                 buildGridMesh(c, 90.0f, 66.0f, CellCount{9}, CellCount{6}), checks, 0.0f, 0.0f);
   if (!g) return 0;
   g->angleZ = 7u * kDegree;
   for (int i = 0; i < 5; ++i) {
     const float width = 0.3f + 0.4f * static_cast<float>(i);
-    SceneNode* n = addNode(c, bars, kTransformRotateZ, kShapeFlatMesh, buildRectMesh(c, width, 60.0f), bar,
-                           -30.0f + 15.0f * static_cast<float>(i), 0.0f);
+    SceneNode* n = appendShapeNode(c, bars, kTransformRotateZ, kShapeFlatMesh, buildRectMesh(c, width, 60.0f), bar,
+                                   -30.0f + 15.0f * static_cast<float>(i), 0.0f);
     if (!n) return 0;
     n->angleZ = static_cast<BinaryAngle>(tick + 4 * i) * kDegree;
   }
@@ -187,7 +172,8 @@ int32_t buildParticles(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneVie
                                      {1.0f, 0.0f, 0.0f, 0.0f},
                                      {0.0f, 0.2f, 0.3f, 1.0f},
                                      {0.0f, 1.0f, 1.0f, 1.0f}});
-  if (!addNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f, 0.0f))
+  if (!appendShapeNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f,
+                       0.0f))
     return 0;
   struct Row {
     uint32_t kind;
@@ -218,7 +204,7 @@ int32_t buildParticles(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneVie
       p.materialIndex = row.material;
       x += sizes[i];
     }
-    if (!addNode(c, view, kTransformTranslate, row.kind, array, list, 0.0f, 0.0f)) return 0;
+    if (!appendShapeNode(c, view, kTransformTranslate, row.kind, array, list, 0.0f, 0.0f)) return 0;
   }
   views[0] = view;
   return 1;
@@ -230,7 +216,8 @@ int32_t buildGlyphs(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]
   SceneView* view = orthographicView(c);
   MaterialList* ground = materials(c, {{0.0f, 0.05f, 0.05f, 0.25f}});
   MaterialList* ink = materials(c, {{0.0f, 1.0f, 1.0f, 0.9f}});
-  if (!addNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f, 0.0f))
+  if (!appendShapeNode(c, view, kTransformTranslate, kShapeFlatMesh, buildRectMesh(c, 100.0f, 75.0f), ground, 0.0f,
+                       0.0f))
     return 0;
   struct Line {
     int32_t row;
@@ -252,8 +239,8 @@ int32_t buildGlyphs(AllocNode* c, int32_t tick, SceneView* views[kMaxSceneViews]
     for (int32_t i = line.first; i <= line.last; ++i) {
       const OutlineGeometry* g = getOutlineRowEntry(line.row, i);
       if (!g) continue;
-      SceneNode* node =
-          addNode(c, view, kTransformTranslate, kShapeFilledOutline, const_cast<OutlineGeometry*>(g), ink, x, line.y);
+      SceneNode* node = appendShapeNode(c, view, kTransformTranslate, kShapeFilledOutline,
+                                        const_cast<OutlineGeometry*>(g), ink, x, line.y);
       if (!node) return 0;
       node->scale = line.scale;
       x += g->advance * line.scale;
@@ -285,6 +272,22 @@ const TestScene* findTestScene(const char* name) {
   for (const TestScene& scene : kScenes)
     if (std::strcmp(scene.name, name) == 0) return &scene;
   return nullptr;
+}
+
+SceneNode* appendShapeNode(AllocNode* c, SceneView* view, int32_t transform, uint32_t flags, void* geometry,
+                           MaterialList* list, float x, float y) {
+  if (!view || !geometry || !list) return nullptr;
+  SceneNode* node = newShapeNode(c, transform);
+  if (!node) return nullptr;
+  node->shape->shapeFlags = flags;
+  node->shape->geometry = geometry;
+  node->shape->materials = list;
+  node->x = x;
+  node->y = y;
+  SceneNode** link = &view->roots;
+  while (*link) link = &(*link)->next;
+  *link = node;
+  return node;
 }
 
 bool renderTestScene(const TestScene& scene, AllocNode* container, int32_t tick) {

@@ -24,6 +24,11 @@ const TestScene* testScenes(int32_t* count);
 // The scene of that name, or null.
 const TestScene* findTestScene(const char* name);
 
+// A node drawing geometry with the materials at (x, y), appended to the view's roots; null when
+// view, geometry or list is null or memory runs out.
+SceneNode* appendShapeNode(AllocNode* container, SceneView* view, int32_t transform, uint32_t flags, void* geometry,
+                           MaterialList* list, float x, float y);
+
 // beginRenderFrame and renderView of the scene's views. The renderer's arena and viewport must be
 // set up. False when the scene could not be built.
 bool renderTestScene(const TestScene& scene, AllocNode* container, int32_t tick);

@@ -17,6 +17,7 @@
 #include "render/pixel_writers.h"
 #include "render/renderer.h"
 #include "render/scene.h"
+#include "tools/test_scenes.h"
 
 namespace {
 
@@ -50,18 +51,8 @@ mb::MaterialList* materials(mb::AllocNode* c, std::initializer_list<mb::Material
 // A node drawing geometry with the materials at (x, y), scaled, appended to the view's roots.
 mb::SceneNode* addNode(mb::AllocNode* c, mb::SceneView* view, uint32_t flags, void* geometry, mb::MaterialList* list,
                        float x, float y, float scale = 1.0f) {
-  if (!view || !geometry || !list) return nullptr;
-  mb::SceneNode* node = mb::newShapeNode(c, mb::kTransformTranslate);
-  if (!node) return nullptr;
-  node->shape->shapeFlags = flags;
-  node->shape->geometry = geometry;
-  node->shape->materials = list;
-  node->x = x;
-  node->y = y;
-  node->scale = scale;
-  mb::SceneNode** link = &view->roots;
-  while (*link) link = &(*link)->next;
-  *link = node;
+  mb::SceneNode* node = mb::test::appendShapeNode(c, view, mb::kTransformTranslate, flags, geometry, list, x, y);
+  if (node) node->scale = scale;
   return node;
 }
 
