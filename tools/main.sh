@@ -2,8 +2,9 @@
 # The main job: installs what it needs, builds the eight plug-ins for Windows and the native tools,
 # then plays one edition in the stand-in player under wine for a few seconds on the sample signal,
 # writing frames and a contact sheet to build/demo/. With a display the window is shown. The song's
-# title shows in the edition's own song-info style (zavino's is 5) and changes with the track after
-# a quarter of the run.
+# title shows in the edition's own song-info style (zavino's is 5) once the start-up logo's delay
+# (5 seconds) has passed, and changes with the track after a quarter of the run: the default 30
+# seconds show both titles.
 #
 #   bash tools/main.sh [--edition N] [--seconds S] [--input AUDIO]
 #
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 editions=(welkan quorim zavino dumeri prael taselo brelty novik)
 edition=2
-seconds=12
+seconds=30
 input=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -53,7 +54,7 @@ cd build/win32/plugins
 # player opens the options dialog and drives it (its picture ends the contact sheet); its texts
 # are Shift-JIS, so wine runs in the Japanese locale.
 WINEPREFIX=$PWD/../.wine-demo LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8 bash ../../../tools/wine-run.sh ./standin_player.exe \
-  "Mirabelune_${name}.dll" --frames "$frames" --capture-every 10 --size 480x360 \
+  "Mirabelune_${name}.dll" --frames "$frames" --capture-every 40 --size 480x360 \
   --render-data "$demo/render.bin" --capture-dir "$demo/frames" --contact-sheet "$demo/contact_sheet.bmp" \
   --options-dialog "${visible[@]}" | grep -av "^answer '\(vrnd\|null\)'"
 echo "main: edition $edition ($name): frames in $demo/frames, contact sheet $demo/contact_sheet.bmp"
