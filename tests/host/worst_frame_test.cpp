@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -71,19 +70,6 @@ const EditionRow kEditionRows[] = {
     {0, 8, 2200}, {1, 5, 1600, true},  // the fountains at their fullest, drawn twice in the viewpoint cross-fade
     {2, 0, 400},  {3, 1, 2800},       {4, 6, 1500}, {5, 5, 1000}, {6, 7, 2100}, {7, 53, 300},
 };
-
-// The built-in script with a beat across the whole spectrum every 0.4 s on top.
-void loudSpectrum(int32_t tick, SpectrumFrame* frame) {
-  scriptedSpectrum(tick, frame);
-  const double t = tick * 0.025;
-  const double beat = std::exp(-6.0 * std::fmod(t, 0.4));
-  for (auto& channel : frame->channel) {
-    for (int32_t i = 0; i < kSpectrumValues; ++i) {
-      const double v = 255.0 * beat * (0.6 + 0.4 * std::sin(i * 0.05 + t));
-      if (v > channel[i]) channel[i] = static_cast<uint8_t>(v);
-    }
-  }
-}
 
 // What the arena held when the raster stage began: the frame's render records. While `skip` is
 // set, frames stop there (their geometry is made, no pixel is written).

@@ -66,6 +66,8 @@ class EnginePicture {
   // Expects the picture's hash; on a mismatch writes the picture to <name>.png in the working
   // folder and says where.
   void expectHash(uint64_t expected, const std::string& name) const;
+  // Writes the picture to the PNG file; false when it could not be written.
+  bool save(const std::string& path) const;
 };
 
 }  // namespace mb::test
