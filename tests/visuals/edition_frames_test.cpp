@@ -41,15 +41,6 @@ const KeyAt kKeys[] = {
 
 uint32_t folded(uint64_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
 
-class EditionScope {
- public:
-  explicit EditionScope(int32_t edition) : before_(editionIndex()) { setEditionIndex(edition); }
-  ~EditionScope() { setEditionIndex(before_); }
-
- private:
-  int32_t before_;
-};
-
 TEST(EditionFrames, EveryEditionGivesTheSameFramesOnEveryBuild) {
   std::string table;
   bool allMatch = true;
