@@ -15,6 +15,7 @@
 #include "engine/audio_levels.h"
 #include "tests/visuals/running_engine.h"
 #include "tools/scripted_spectrum.h"
+#include "visuals/edition/fountain_field_internal.h"
 
 namespace mb::test {
 namespace {
@@ -47,6 +48,9 @@ TEST(EditionFrames, EveryEditionGivesTheSameFramesOnEveryBuild) {
   for (int32_t edition = 0; edition < kEditionCount; ++edition) {
     SCOPED_TRACE(testing::Message() << "edition " << edition);
     EditionScope scope(edition);
+    // The fountain field's twinkle counters belong to the process, not to an instance: they start
+    // from zero here as in a fresh process, whichever tests drew fountains before.
+    fountainTwinkleCounters()[0] = fountainTwinkleCounters()[1] = 0;
     EnginePicture picture(kWidth, kHeight);
     RunningEngine engine(
         RunningEngineOptions{.background = 3, .editionVisual = true, .width = kWidth, .height = kHeight});
