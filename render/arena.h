@@ -16,11 +16,15 @@ namespace mb {
 constexpr size_t kArenaStep = alignof(std::max_align_t);
 constexpr size_t roundToArenaStep(size_t bytes) { return (bytes + kArenaStep - 1) & ~(kArenaStep - 1); }
 
-// The i686 build keeps 4,000,000 bytes with 400,000 of scratch. Every render record of a 64-bit
-// build is at most twice its i686 size once both are rounded to their arena step (the
-// render tests check this record by record), so twice the area holds the same frames.
+// The i686 build keeps 6,500,000 bytes with 400,000 of scratch. The busiest frame of any edition
+// (every layer showing, tests/host/worst_frame_test.cpp) has 4.46 MB of records and peaks at
+// 4.51 MB with the raster's spans: the record room holds over a third more, the whole area over
+// two fifths. Every render record of a 64-bit build is at most twice its i686 size once both are
+// rounded to their arena step (the render tests check this record by record), so twice the area
+// holds the same frames.
 constexpr size_t kRenderArenaScale = sizeof(void*) == 4 ? 1 : 2;
-constexpr size_t kRenderArenaSize = 4000000 * kRenderArenaScale;
+constexpr size_t kI686RenderArenaSize = 6500000;
+constexpr size_t kRenderArenaSize = kI686RenderArenaSize * kRenderArenaScale;
 constexpr size_t kScratchSize = 400000 * kRenderArenaScale;
 
 constexpr int kCoverageTableSize = 64;

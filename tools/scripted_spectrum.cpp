@@ -20,4 +20,16 @@ void scriptedSpectrum(int tick, SpectrumFrame* frame) {
   }
 }
 
+void loudSpectrum(int tick, SpectrumFrame* frame) {
+  scriptedSpectrum(tick, frame);
+  const double t = tick * 0.025;
+  const double beat = std::exp(-6.0 * std::fmod(t, 0.4));
+  for (auto& channel : frame->channel) {
+    for (int i = 0; i < kSpectrumValues; ++i) {
+      const double v = 255.0 * beat * (0.6 + 0.4 * std::sin(i * 0.05 + t));
+      if (v > channel[i]) channel[i] = static_cast<uint8_t>(v);
+    }
+  }
+}
+
 }  // namespace mb

@@ -8,5 +8,8 @@
 namespace mb {
 
 void scriptedSpectrum(int tick, SpectrumFrame* frame);
+// The same script with a beat across the whole spectrum every 0.4 s on top: the loud music that
+// keeps every edition at its busiest.
+void loudSpectrum(int tick, SpectrumFrame* frame);
 
 }  // namespace mb

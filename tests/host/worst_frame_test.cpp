@@ -1,18 +1,19 @@
 // The heaviest frame the render arena has to hold: at 1920 x 1080, every display layer showing at
 // once (two backgrounds in a cross-fade, the edition visual at its busiest in a viewpoint
 // cross-fade, the song information, the help panel, the settings overlay and the logo), on the
-// host's frame buffer and song font. Each edition runs a loud spectrum script in its busiest
-// effect; 20 ticks before the measured frame the keys start both cross-fades and show the panels,
-// the song information and the logo. Frames are made on an arena twice the engine's, so that what
-// a frame needs is measured even when it would not fit: its render records, and the peak with the
-// raster's spans. The test compares them with the engine's arena and prints them, so that the
-// figures of the native and the i686 builds can be read off their runs.
+// host's frame buffer and song font. Each edition runs a loud spectrum script in one effect; 20
+// ticks before every measured frame the keys choose the next background and viewpoint (so that
+// every pair of them comes up, each in a cross-fade) and show the panels, the song information
+// and the logo. Frames are made on an arena twice the engine's, so that what a frame needs is
+// measured even when it would not fit: its render records, and the peak with the raster's spans.
+// The test compares the busiest frames of each edition with the engine's arena and prints them,
+// so that the figures of the native and the i686 builds can be read off their runs.
 //
 // A layer whose class a build does not register is reported as not in and left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,8 +40,6 @@ constexpr int32_t kHeight = 1080;
 constexpr int32_t kFramePeriod = 10;    // ticks between the frames rendered on the way
 constexpr int32_t kKeysBefore = 20;     // ticks between the keys and the measured frame
 constexpr int32_t kMeasureEvery = 100;  // the measured frames lie on multiples of this
-// Background up, viewpoint up, the overlay, the help, the song information and the logo.
-constexpr const char* kKeys = "frohmg";
 
 // The display layers of the frame and how each is checked to be showing.
 struct LayerRow {
@@ -58,38 +57,38 @@ const LayerRow kLayerRows[] = {
     {"logo", {kLogoLayer}},
 };
 
-// Each edition's busiest effect and frame, found by DISABLED_SearchBusiestFrames below.
+// Each edition's busiest frame in the i686 build, found by DISABLED_SearchBusiestFrames below: the
+// effect and tick of the most render records (their room is the arena less the scratch, which
+// the spans may use, so records bind before the peak with the spans does).
 struct EditionRow {
   int32_t edition;
   int32_t effect;
   int32_t tick;
-  // Known not to fit the i686 build's 4,000,000 bytes: the views drawn last (the panels) are
-  // dropped from that frame. The test fails when such a frame comes to fit, so the mark goes.
-  bool overTheI686Arena = false;
 };
 const EditionRow kEditionRows[] = {
-    {0, 8, 2200}, {1, 5, 1600, true},  // the fountains at their fullest, drawn twice in the viewpoint cross-fade
-    {2, 0, 400},  {3, 1, 2800},       {4, 6, 1500}, {5, 5, 1000}, {6, 7, 2100}, {7, 53, 300},
+    {0, 8, 3110}, {1, 5, 6650}, {2, 0, 9050}, {3, 1, 8530}, {4, 6, 6670}, {5, 4, 6640}, {6, 5, 7890}, {7, 53, 740},
 };
 
-// The built-in script with a beat across the whole spectrum every 0.4 s on top.
-void loudSpectrum(int32_t tick, SpectrumFrame* frame) {
-  scriptedSpectrum(tick, frame);
-  const double t = tick * 0.025;
-  const double beat = std::exp(-6.0 * std::fmod(t, 0.4));
-  for (auto& channel : frame->channel) {
-    for (int32_t i = 0; i < kSpectrumValues; ++i) {
-      const double v = 255.0 * beat * (0.6 + 0.4 * std::sin(i * 0.05 + t));
-      if (v > channel[i]) channel[i] = static_cast<uint8_t>(v);
-    }
-  }
+// The keys of the n-th measured frame (n from 0): the next pair of background and viewpoint, so
+// that every pair comes up and each key starts a cross-fade of both, then the overlay, the help,
+// the song information and the logo.
+std::string keysOfFrame(int32_t n, const OsdTextRecord& osd) {
+  const int32_t backgrounds = osd.maxima[static_cast<int32_t>(SettingCategory::Background)] + 1;
+  const int32_t viewpoints = osd.maxima[static_cast<int32_t>(SettingCategory::Viewpoint)] + 1;
+  const int32_t background = n % backgrounds;
+  const int32_t viewpoint = (n + n / backgrounds) % viewpoints;
+  char keys[32];
+  std::snprintf(keys, sizeof keys, "b%02dl%02dohmg", static_cast<int>(background), static_cast<int>(viewpoint));
+  return keys;
 }
 
 // What the arena held when the raster stage began: the frame's render records. While `skip` is
 // set, frames stop there (their geometry is made, no pixel is written).
 struct ArenaWatch {
   bool skip = true;
+  size_t composeFrom = SIZE_MAX;  // a skipped frame of at least this many records is composed all the same
   size_t records = 0;
+  bool composed = false;
 };
 ArenaWatch gWatch;
 
@@ -97,7 +96,8 @@ size_t arenaOffset(uintptr_t at) { return at - reinterpret_cast<uintptr_t>(gRend
 
 bool watchBind(FrameTarget* target, int32_t* width, int32_t* height) {
   gWatch.records = arenaOffset(gRenderArena.arenaCursor);
-  return !gWatch.skip && frameBufferOutput().bind(target, width, height);
+  gWatch.composed = !gWatch.skip || gWatch.records >= gWatch.composeFrom;
+  return gWatch.composed && frameBufferOutput().bind(target, width, height);
 }
 void watchPresent() { frameBufferOutput().present(); }
 constexpr FrameOutput kWatchOutput = {watchBind, watchPresent};
@@ -145,20 +145,20 @@ class EditionEngine {
   bool live() const { return live_; }
   EngineContext* ctx() { return reinterpret_cast<EngineContext*>(storage_.get()); }
   float now() { return ctx()->simTime - 0.0125f; }
-  void type(const char* keys) {
-    for (const char* k = keys; *k; ++k) engineKey(ctx(), now(), static_cast<uint16_t>(static_cast<unsigned char>(*k)));
+  void type(const std::string& keys) {
+    for (const char k : keys) engineKey(ctx(), now(), static_cast<uint16_t>(static_cast<unsigned char>(k)));
   }
 
   // Ticks 1 to last of the loud script with a frame every kFramePeriod ticks and the keys
   // kKeysBefore ticks before every kMeasureEvery-th; frameAt(tick) after each frame. Only the last
-  // frame is composed.
+  // frame is composed (and those gWatch.composeFrom asks for).
   template <typename F>
   void run(int32_t last, F frameAt) {
     for (int32_t tick = 1; tick <= last; ++tick) {
       SpectrumFrame spectrum;
       loudSpectrum(tick, &spectrum);
       engineCommand(ctx(), now(), kCommandSpectrum, &spectrum);
-      if (tick % kMeasureEvery == kMeasureEvery - kKeysBefore) type(kKeys);
+      if (tick % kMeasureEvery == kMeasureEvery - kKeysBefore) type(keysOfFrame(tick / kMeasureEvery, ctx()->osdText));
       engineIdle(ctx(), ctx()->simTime + 0.0125f);
       if (tick % kFramePeriod != 0) continue;
       gWatch.skip = tick != last;
@@ -211,9 +211,7 @@ TEST(WorstFrame, EveryLayerAtOnceFitsTheRenderArena) {
     const size_t records = gWatch.records;
     const size_t peak = arenaOffset(gRenderArena.spanBump);
     const bool fits = records <= recordRoom && peak <= spanRoom;
-    const bool mustFit = !(row.overTheI686Arena && sizeof(void*) == 4);
-    EXPECT_EQ(fits, mustFit) << (mustFit ? "the frame does not fit the arena"
-                                         : "the frame fits now: clear its overTheI686Arena mark");
+    EXPECT_TRUE(fits) << "the frame does not fit the arena";
     const FrameSurface surface = currentFrameSurface();
     ASSERT_NE(surface.pixels, nullptr);
     const uint8_t* middleRow = surface.pixels + static_cast<size_t>(surface.height / 2) * surface.stride;
@@ -241,26 +239,48 @@ TEST(WorstFrame, EveryLayerAtOnceFitsTheRenderArena) {
               megabytes(kRenderArenaSize).c_str(), static_cast<int>(8 * sizeof(void*)));
 }
 
-// Finds the rows of kEditionRows: every effect of every edition over the first 80 s, the frames
-// on multiples of kMeasureEvery, the most records wins. Run it after a change that may move them:
+// Finds the rows of kEditionRows: every effect of every edition over the first 240 s, a frame every
+// kFramePeriod ticks; the most records and the highest peak with the spans win. The frames within
+// a tenth of the edition's most records so far are composed to measure their peak (the spans add
+// far less than that). Run it in the i686 build after a change that may move them:
 //   host_tests --gtest_also_run_disabled_tests --gtest_filter='*SearchBusiestFrames'
 TEST(WorstFrame, DISABLED_SearchBusiestFrames) {
-  constexpr int32_t kLastTick = 3200;
+  constexpr int32_t kLastTick = 9600;
+  size_t worstRecords = 0, worstPeak = 0;
   for (int32_t edition = 0; edition < kEditionCount; ++edition) {
-    EditionRow best{edition, 0, 0};
-    size_t most = 0;
+    EditionRow mostRecords{edition, 0, 0}, highestPeak{edition, 0, 0};
+    size_t most = 0, highest = 0, peakRecords = 0;
     const int32_t effects = editionClassTable(edition)[kEditionVisualClass]->maxMode + 1;
     for (int32_t effect = 0; effect < effects; ++effect) {
       EditionEngine engine(edition, effect);
       ASSERT_TRUE(engine.live());
+      gWatch.composeFrom = most - most / 10;
       engine.run(kLastTick, [&](int32_t tick) {
-        if (tick % kMeasureEvery != 0 || gWatch.records <= most) return;
-        most = gWatch.records;
-        best = {edition, effect, tick};
+        if (gWatch.records > most) {
+          most = gWatch.records;
+          mostRecords = {edition, effect, tick};
+          gWatch.composeFrom = most - most / 10;
+        }
+        const size_t peak = gWatch.composed ? arenaOffset(gRenderArena.spanBump) : 0;
+        if (peak > highest) {
+          highest = peak;
+          peakRecords = gWatch.records;
+          highestPeak = {edition, effect, tick};
+        }
       });
     }
-    std::printf("{%d, %d, %d}, // %s of records\n", best.edition, best.effect, best.tick, megabytes(most).c_str());
+    gWatch.composeFrom = SIZE_MAX;
+    std::printf("{%d, %d, %d}, // most records: %s\n", edition, mostRecords.effect, mostRecords.tick,
+                megabytes(most).c_str());
+    std::printf("{%d, %d, %d}, // highest peak: %s with the spans, %s of records\n", edition, highestPeak.effect,
+                highestPeak.tick, megabytes(highest).c_str(), megabytes(peakRecords).c_str());
+    std::fflush(stdout);
+    worstRecords = std::max(worstRecords, most);
+    worstPeak = std::max(worstPeak, highest);
   }
+  std::printf("worst: %s of records, %s with the spans (%d-bit build, arena %s with %s of scratch)\n",
+              megabytes(worstRecords).c_str(), megabytes(worstPeak).c_str(), static_cast<int>(8 * sizeof(void*)),
+              megabytes(kRenderArenaSize).c_str(), megabytes(kScratchSize).c_str());
 }
 
 }  // namespace

@@ -216,11 +216,8 @@ TEST(ArenaSizing, TheArenaHoldsTheSameFramesOnEveryPointerSize) {
     // A list of n entries is rounded once as a whole; n = 1 is the worst case.
     EXPECT_LE(roundToArenaStep(c.size), kRenderArenaScale * i686Rounded) << c.name;
   }
-  EXPECT_EQ(kRenderArenaSize, 4000000u * kRenderArenaScale);
+  EXPECT_EQ(kRenderArenaSize, kI686RenderArenaSize * kRenderArenaScale);
   EXPECT_EQ(kScratchSize, 400000u * kRenderArenaScale);
-  if (sizeof(void*) == 4) {
-    EXPECT_EQ(kRenderArenaSize, 4000000u);
-  }
 }
 
 }  // namespace

@@ -100,4 +100,8 @@ void EnginePicture::expectHash(uint64_t expected, const std::string& name) const
   expectPictureHash(gPicture.pixels, gPicture.width, gPicture.height, expected, name);
 }
 
+bool EnginePicture::save(const std::string& path) const {
+  return writePicturePng(gPicture.pixels, gPicture.width, gPicture.height, path);
+}
+
 }  // namespace mb::test

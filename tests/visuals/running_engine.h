@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "engine/context.h"
 #include "engine/engine.h"
 
@@ -22,6 +23,16 @@ struct RunningEngineOptions {
   int32_t width = 640;
   int32_t height = 480;
   const VisualClass* atEmptyIndex = nullptr;  // a class registered at the index no build fills (18)
+};
+
+// The build's edition for the scope.
+class EditionScope {
+ public:
+  explicit EditionScope(int32_t edition) : before_(editionIndex()) { setEditionIndex(edition); }
+  ~EditionScope() { setEditionIndex(before_); }
+
+ private:
+  int32_t before_;
 };
 
 // The context of the current edition with the given background fixed (no policy switches it) and
@@ -66,6 +77,8 @@ class EnginePicture {
   // Expects the picture's hash; on a mismatch writes the picture to <name>.png in the working
   // folder and says where.
   void expectHash(uint64_t expected, const std::string& name) const;
+  // Writes the picture to the PNG file; false when it could not be written.
+  bool save(const std::string& path) const;
 };
 
 }  // namespace mb::test

@@ -27,16 +27,6 @@ namespace {
 
 constexpr int32_t kLogotypeGlyphs = 10;
 
-// The build's edition for the scope.
-class EditionScope {
- public:
-  explicit EditionScope(int32_t edition) : before_(editionIndex()) { setEditionIndex(edition); }
-  ~EditionScope() { setEditionIndex(before_); }
-
- private:
-  int32_t before_;
-};
-
 // The records of a run in the order they were made: the logotype's marker and glyphs, the name's
 // marker and letters, then the bar.
 struct RunParts {

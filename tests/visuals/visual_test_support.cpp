@@ -146,18 +146,22 @@ void TestPicture::expectHash(uint64_t expected, const std::string& name) const {
   expectPictureHash(pixels_, width_, height_, expected, name);
 }
 
-void expectPictureHash(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, uint64_t expected,
-                       const std::string& name) {
-  const uint64_t actual = fnv1a(pixels.data(), pixels.size());
-  if (actual == expected) return;
+bool writePicturePng(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, const std::string& path) {
   std::vector<uint8_t> rgb(pixels.size());
   for (size_t i = 0; i < pixels.size(); i += 3) {
     rgb[i] = pixels[i + 2];
     rgb[i + 1] = pixels[i + 1];
     rgb[i + 2] = pixels[i];
   }
+  return writePngFile(path, width, height, rgb.data(), width * 3, 2);
+}
+
+void expectPictureHash(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, uint64_t expected,
+                       const std::string& name) {
+  const uint64_t actual = fnv1a(pixels.data(), pixels.size());
+  if (actual == expected) return;
   const std::string path = name + ".png";
-  const bool written = writePngFile(path, width, height, rgb.data(), width * 3, 2);
+  const bool written = writePicturePng(pixels, width, height, path);
   ADD_FAILURE() << name << ": hash 0x" << std::hex << actual << ", expected 0x" << expected << std::dec
                 << (written ? "; the picture is in " + path : "; the picture could not be written to " + path);
 }

@@ -125,6 +125,9 @@ class TestPicture {
   std::vector<uint8_t> pixels_;
 };
 
+// Writes a picture of three bytes per pixel (blue, green, red, top row first) to a PNG file, each
+// pixel 2 x 2; false when it could not be written.
+bool writePicturePng(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, const std::string& path);
 // Expects the hash of a picture of three bytes per pixel (blue, green, red, top row first); on a
 // mismatch writes it to <name>.png in the working folder and says where, with both hashes.
 void expectPictureHash(const std::vector<uint8_t>& pixels, int32_t width, int32_t height, uint64_t expected,
