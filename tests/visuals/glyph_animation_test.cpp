@@ -14,6 +14,7 @@
 #include "engine/class_modes.h"
 #include "engine/context.h"
 #include "tests/test_support.h"
+#include "tests/visuals/glyph_entry_support.h"
 #include "tests/visuals/test_glyph_source.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/common/song_info_style0.h"
@@ -33,13 +34,6 @@ namespace {
 
 using ClassGetter = const VisualClass* (*)();
 
-// The records of an entry in the order they were made (its lists run newest first).
-std::vector<GlyphAnimator*> animatorsOf(const SongInfoEntry* entry) {
-  std::vector<GlyphAnimator*> made;
-  for (GlyphAnimator* a = entry->animators; a; a = a->next) made.insert(made.begin(), a);
-  return made;
-}
-
 // The title glyphs' animators in arrival order: the records between the title's marker and the
 // next line's.
 std::vector<GlyphAnimator*> titleGlyphs(const SongInfoEntry* entry) {
@@ -58,33 +52,12 @@ GlyphAnimator* lineGlyph(const SongInfoEntry* entry) {
   return nullptr;
 }
 
-int32_t childCount(const SceneNode* node) {
-  int32_t n = 0;
-  for (const SceneNode* child = node->firstChild; child; child = child->next) ++n;
-  return n;
-}
-
-int32_t entryCount(const GlyphClass* c) {
-  int32_t n = 0;
-  for (const SongInfoEntry* e = c->entries; e; e = e->next) ++n;
-  return n;
-}
-
 class GlyphEntryTest : public ::testing::Test {
  protected:
   EngineContext* ctx() { return context_.get(); }
   void song(const char* title, const char* artist = "", const char* album = "") {
     setTestSong(ctx(), title, artist, album);
   }
-  // Ticks stepped until done() holds (counting the tick that made it hold); -1 after limit ticks.
-  static int32_t ticksUntil(ClassInstance& style, const std::function<bool()>& done, int32_t limit = 2000) {
-    for (int32_t tick = 1; tick <= limit; ++tick) {
-      style.step();
-      if (done()) return tick;
-    }
-    return -1;
-  }
-
   TestGlyphSource glyphs_{boxGlyphHost()};
   std::unique_ptr<EngineContext> context_ = contextWithSettledColours(0);
 };
@@ -111,16 +84,16 @@ TEST_F(GlyphEntryTest, AnimatedStylesTakeTheirStatesInTheirTicks) {
     style.setMode(kShowCurrent);
     auto* s = style.as<GlyphClass>();
     GlyphAnimator* first = titleGlyphs(s->entries)[0];
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphFlash; }), c.flashFrom);
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphSettle; }), c.settleFrom - c.flashFrom);
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphHold; }), c.holdFrom - c.settleFrom);
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphFlash; }), c.flashFrom);
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphSettle; }), c.settleFrom - c.flashFrom);
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphHold; }), c.holdFrom - c.settleFrom);
 
     ClassInstance again(c.getter(), ctx());
     again.setMode(kShowCurrent);
     GlyphAnimator* subtitle = lineGlyph(again.as<GlyphClass>()->entries);
     ASSERT_NE(subtitle, nullptr);
-    EXPECT_EQ(ticksUntil(again, [&] { return subtitle->t > 0.0f; }), c.lineFrom);
-    EXPECT_EQ(ticksUntil(again, [&] { return subtitle->state == kGlyphLineShown; }), c.lineShownFrom - c.lineFrom);
+    EXPECT_EQ(again.stepUntil([&] { return subtitle->t > 0.0f; }), c.lineFrom);
+    EXPECT_EQ(again.stepUntil([&] { return subtitle->state == kGlyphLineShown; }), c.lineShownFrom - c.lineFrom);
   }
 }
 
@@ -144,12 +117,12 @@ TEST_F(GlyphEntryTest, FadingStylesComeInAndLeaveInTheirTicks) {
       auto* s = style.as<GlyphClass>();
       style.setMode(kShowCurrent);
       SongInfoEntry* entry = s->entries;
-      EXPECT_EQ(ticksUntil(style, [&] { return entry->level == 1.0f; }), c.inTicks);
+      EXPECT_EQ(style.stepUntil([&] { return entry->level == 1.0f; }), c.inTicks);
       EXPECT_EQ(entry->rate, 0.0f);
       style.step(50);
       EXPECT_EQ(entry->level, 1.0f);  // and stays there
       style.setMode(mode);
-      EXPECT_EQ(ticksUntil(style, [&] { return entryCount(s) == (mode == kShowCurrent ? 1 : 0); }), c.outTicks[mode]);
+      EXPECT_EQ(style.stepUntil([&] { return entryCount(s) == (mode == kShowCurrent ? 1 : 0); }), c.outTicks[mode]);
     }
   }
 }
@@ -347,7 +320,7 @@ TEST_F(GlyphEntryTest, AnEntryCutShortByTheQuotaIsPlacedAndFreedWhole) {
     style.step(50);
     style.prepareFrame();
     style.setMode(kLetLeave);
-    EXPECT_GT(ticksUntil(style, [&] { return style.as<GlyphClass>()->entries == nullptr; }), 0);
+    EXPECT_GT(style.stepUntil([&] { return style.as<GlyphClass>()->entries == nullptr; }), 0);
     EXPECT_TRUE(style.pool().full());
   }
 }

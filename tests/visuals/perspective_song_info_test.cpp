@@ -16,6 +16,7 @@
 #include "render/outline.h"
 #include "tests/test_support.h"
 #include "tests/visuals/class_suite.h"
+#include "tests/visuals/glyph_entry_support.h"
 #include "tests/visuals/test_glyph_source.h"
 #include "tests/visuals/visual_test_support.h"
 #include "visuals/common/song_info_style4.h"
@@ -30,13 +31,6 @@ namespace {
 using ClassGetter = const VisualClass* (*)();
 
 constexpr uint64_t kBlackPicture = 0xe64d5c93f6cd3725ull;
-
-// The records of an entry in the order they were made (its list runs newest first).
-std::vector<GlyphAnimator*> animatorsOf(const SongInfoEntry* entry) {
-  std::vector<GlyphAnimator*> made;
-  for (GlyphAnimator* a = entry->animators; a; a = a->next) made.insert(made.begin(), a);
-  return made;
-}
 
 // The records of one title line in arrival order: every record made between the title's marker
 // and the next line's (a marker of lineMarker).
@@ -59,12 +53,6 @@ std::vector<SceneNode*> childrenOf(const SceneNode* node) {
   return children;
 }
 
-int32_t entryCount(const GlyphClass* c) {
-  int32_t n = 0;
-  for (const SongInfoEntry* e = c->entries; e; e = e->next) ++n;
-  return n;
-}
-
 double turnsOf(BinaryAngle angle) { return static_cast<int32_t>(angle) / 4294967296.0; }
 
 class PerspectiveStyleTest : public ::testing::Test {
@@ -73,14 +61,6 @@ class PerspectiveStyleTest : public ::testing::Test {
   void song(const char* title, const char* artist = "", const char* album = "") {
     setTestSong(ctx(), title, artist, album);
   }
-  static int32_t ticksUntil(ClassInstance& style, const std::function<bool()>& done, int32_t limit = 2000) {
-    for (int32_t tick = 1; tick <= limit; ++tick) {
-      style.step();
-      if (done()) return tick;
-    }
-    return -1;
-  }
-
   std::unique_ptr<EngineContext> context_ = contextWithSettledColours(0);
 };
 
@@ -351,7 +331,7 @@ TEST_F(Style4Test, ATitleCutShortByTheQuotaIsPlacedAsFarAsItGoes) {
     EXPECT_FLOAT_EQ(groups[0]->scale, 3.1f);
     EXPECT_EQ(style.pool().quota()->remaining, 0);
     style.setMode(kLetLeave);
-    EXPECT_GT(ticksUntil(style, [&] { return style.as<GlyphClass>()->entries == nullptr; }), 0);
+    EXPECT_GT(style.stepUntil([&] { return style.as<GlyphClass>()->entries == nullptr; }), 0);
     for (void* element : taken) returnElement(style.pool().quota(), element);
     EXPECT_TRUE(style.pool().full());
   }
@@ -472,12 +452,12 @@ TEST_F(FlyingStyleTest, TheyTakeTheirStatesInTheirTicks) {
     GlyphAnimator* first = titleRecords(entry, kGlyphLineMarker)[0];
     GlyphAnimator* subtitle = firstInState(entry, kGlyphLineFadeIn);
     ASSERT_NE(subtitle, nullptr);
-    EXPECT_EQ(ticksUntil(style, [&] { return subtitle->t > 0.0f; }), 60);
+    EXPECT_EQ(style.stepUntil([&] { return subtitle->t > 0.0f; }), 60);
     EXPECT_EQ(first->state, kGlyphEntering);
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphFlash; }), 1);  // 1/60, 61 times
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphSettle; }), 22);
-    EXPECT_EQ(ticksUntil(style, [&] { return subtitle->state == kGlyphLineShown; }), 140 - 83);
-    EXPECT_EQ(ticksUntil(style, [&] { return first->state == kGlyphHold; }), 185 - 140);
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphFlash; }), 1);  // 1/60, 61 times
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphSettle; }), 22);
+    EXPECT_EQ(style.stepUntil([&] { return subtitle->state == kGlyphLineShown; }), 140 - 83);
+    EXPECT_EQ(style.stepUntil([&] { return first->state == kGlyphHold; }), 185 - 140);
   }
 }
 

@@ -74,15 +74,6 @@ class StartupLogoTest : public ::testing::Test {
   EngineContext* ctx() { return context_.get(); }
   StartupLogo* logoOf(ClassInstance& logo) { return logo.as<StartupLogo>(); }
   static int32_t used(ClassInstance& logo) { return kStartupLogoElements - logo.pool().quota()->remaining; }
-  // Ticks stepped until done() holds (counting the tick that made it hold); -1 after limit ticks.
-  static int32_t ticksUntil(ClassInstance& logo, const std::function<bool()>& done, int32_t limit = 1000) {
-    for (int32_t tick = 1; tick <= limit; ++tick) {
-      logo.step();
-      if (done()) return tick;
-    }
-    return -1;
-  }
-
   std::unique_ptr<EngineContext> context_ = contextWithSettledColours(0);
 };
 

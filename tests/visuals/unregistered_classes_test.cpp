@@ -38,12 +38,6 @@ std::vector<const RenderLayer*> renderLayers() {
   return layers;
 }
 
-int32_t childCount(const SceneNode* node) {
-  int32_t n = 0;
-  for (const SceneNode* child = node->firstChild; child; child = child->next) ++n;
-  return n;
-}
-
 // ---- The empty visual ----
 
 // At the index no build fills, the engine makes its instance (the smallest it makes), runs it

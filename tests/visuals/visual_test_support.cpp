@@ -82,6 +82,20 @@ void ClassInstance::step(int32_t ticks) {
   for (int32_t i = 0; i < ticks; ++i) classStep(&entry_);
 }
 
+int32_t childCount(const SceneNode* node) {
+  int32_t n = 0;
+  for (const SceneNode* child = node->firstChild; child; child = child->next) ++n;
+  return n;
+}
+
+int32_t ClassInstance::stepUntil(const std::function<bool()>& done, int32_t limit) {
+  for (int32_t tick = 1; tick <= limit; ++tick) {
+    step();
+    if (done()) return tick;
+  }
+  return -1;
+}
+
 void ClassInstance::destroy() {
   if (created() && entry_.visualClass->destroy) entry_.visualClass->destroy(data());
   entry_.instance = nullptr;

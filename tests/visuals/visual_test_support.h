@@ -1,6 +1,6 @@
 // What the visual-class tests share: a zero context with settled colours, one element pool, an
-// instance made through its class descriptor, failed creates, and pictures drawn by the real
-// renderer and hashed.
+// instance made through its class descriptor and stepped, failed creates, a node's children, and
+// pictures drawn by the real renderer and hashed.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "base/element_pool.h"
 #include "engine/context.h"
 #include "engine/visual_class.h"
+#include "render/scene.h"
 
 namespace mb::test {
 
@@ -70,6 +71,9 @@ class ClassInstance {
   ClassEntry* entry() { return &entry_; }
   TestElementPool& pool() { return pool_; }
   void step(int32_t ticks = 1);
+  // Steps one tick at a time until done() holds: the ticks stepped, counting the one that made it
+  // hold; -1 after limit ticks.
+  int32_t stepUntil(const std::function<bool()>& done, int32_t limit = 2000);
   void prepareFrame() { classPrepareFrame(&entry_); }
   void draw(float level, int32_t variant = 0) { classDraw(&entry_, variant, level); }
   void setMode(int32_t mode) { classSetMode(&entry_, mode); }
@@ -80,6 +84,9 @@ class ClassInstance {
   TestElementPool pool_;
   ClassEntry entry_{};
 };
+
+// The number of a node's children.
+int32_t childCount(const SceneNode* node);
 
 // The engine's calls of one instance's setMode and draw (at scale 1), which hold the mode and the
 // variant to the class's range.
