@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "render/arena.h"
+#include "render/pixel_writers.h"
 #include "render/raster.h"
 #include "render/renderer.h"
 #include "render/span_list.h"
@@ -22,6 +23,77 @@ void addWeighted(float sum[3], const float colour[4], float weight) {
 
 BiasedRgb biasedSum(const float sum[3]) {
   return BiasedRgb{biasedChannel(sum[0]), biasedChannel(sum[1]), biasedChannel(sum[2])};
+}
+
+// The levels of lanes r, g, b of a colour vector in the standard writers: biasedChannel, then
+// biasedLevel, two lanes at a time in double precision.
+PixelLevels levelsOf(__m128 colour) {
+  const __m128d scale = _mm_set1_pd(kOutputScale);
+  const __m128d bias = _mm_set1_pd(static_cast<double>(kOutputBias));
+  const __m128d limit = _mm_set1_pd(kBiasedLimit);
+  const __m128d lowLimit = _mm_set1_pd(-kBiasedLimit);
+  auto biased = [&](__m128 two) {
+    __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtps_pd(two), scale), bias);
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(v, lowLimit), _mm_cmplt_pd(v, limit));
+    v = _mm_or_pd(_mm_and_pd(inside, v), _mm_andnot_pd(inside, limit));
+    return _mm_cvtpd_ps(v);
+  };
+  const __m128 channels = _mm_movelh_ps(biased(colour), biased(_mm_movehl_ps(colour, colour)));
+  const __m128i bits = _mm_castps_si128(channels);
+  const __m128i high = _mm_srli_epi32(bits, 16);
+  const __m128i biasHigh = _mm_set1_epi32(0x4F00);
+  const __m128i below = _mm_cmplt_epi32(high, biasHigh);
+  const __m128i at = _mm_cmpeq_epi32(high, biasHigh);
+  const __m128i low = _mm_and_si128(bits, _mm_set1_epi32(0xFFFF));
+  const __m128i levels = _mm_or_si128(_mm_and_si128(at, low), _mm_andnot_si128(_mm_or_si128(below, at), _mm_set1_epi32(0xFFFF)));
+  alignas(16) int32_t lane[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lane), levels);
+  return PixelLevels{lane[3], lane[2], lane[1]};
+}
+
+bool hasStandardWriters(const FrameTarget& target) {
+  return target.bytesPerPixel == 3 && target.gradient == writeGradientSpan && target.solid == writeSolidSpan &&
+         target.pixel == writePixel;
+}
+
+// writeRow for the standard writers, which it calls directly on levels.
+void writeRowLevels(const SpanRecord* list, uint8_t* destination, int32_t width) {
+  int64_t room = static_cast<int64_t>(width) * kPixelLength;
+  __m128 sum = _mm_setzero_ps();  // lanes r, g, b: the pending partial pixel
+  int32_t missing = 0;
+  for (const SpanRecord* r = list; r && r->length > 0 && room > 0; r = r->next) {
+    int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
+    room -= remaining;
+    const __m128 left = loadColour(r->leftColour);
+    if (missing != 0) {
+      if (remaining < missing) {
+        sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[remaining >> 2])));
+        missing -= remaining;
+        continue;
+      }
+      sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[missing >> 2])));
+      writePixelLevels(destination, levelsOf(sum));
+      destination += 3;
+      remaining -= missing;
+      missing = 0;
+    }
+    __m128 colour = left;
+    const int32_t whole = remaining / kPixelLength;
+    if (whole >= 1) {
+      if (remaining == kPixelLength) {
+        writePixelLevels(destination, levelsOf(left));
+      } else {
+        colour = loadColour(r->rightColour);
+        writeGradientLevels(destination, whole, levelsOf(left), levelsOf(colour));
+      }
+      destination += static_cast<ptrdiff_t>(whole) * 3;
+    }
+    const int32_t part = remaining % kPixelLength;
+    if (part != 0) {
+      sum = _mm_mul_ps(colour, _mm_set1_ps(gCoverageTable[part >> 2]));
+      missing = kPixelLength - part;
+    }
+  }
 }
 
 // Empties the row span list for the next row: the head and the record behind it stay (head first,
@@ -44,6 +116,7 @@ BiasedRgb biasedColour(const float colour[4]) {
 }
 
 void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& target, int32_t width) {
+  if (hasStandardWriters(target)) return writeRowLevels(list, destination, width);
   const int32_t bytesPerPixel = target.bytesPerPixel;
   int64_t room = static_cast<int64_t>(width) * kPixelLength;  // of the row, still to be written
   float sum[3] = {0.0f, 0.0f, 0.0f};                          // of the pending partial pixel

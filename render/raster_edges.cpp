@@ -150,12 +150,11 @@ void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
     a = a - 1.0f;
     SpanRecord* q = rowList;
     for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) q = compositeBehind(q, s);
+    const __m128 scale = _mm_set1_ps(a);
     for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) {
-      for (int c = 0; c < 4; ++c) {
-        s->leftColour[c] *= a;
-        s->rightColour[c] *= a;
-        s->slopes[c] *= a;
-      }
+      storeColour(s->leftColour, _mm_mul_ps(loadColour(s->leftColour), scale));
+      storeColour(s->rightColour, _mm_mul_ps(loadColour(s->rightColour), scale));
+      storeColour(s->slopes, _mm_mul_ps(loadColour(s->slopes), scale));
     }
     layer->rowAccumulator = a;
     return;

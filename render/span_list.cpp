@@ -6,9 +6,13 @@ namespace mb {
 
 namespace {
 
-void computeSpanSlopes(SpanRecord* r) {
-  for (int c = 0; c < 4; ++c) r->slopes[c] = (r->leftColour[c] - r->rightColour[c]) / r->lengthFloat;
-  r->slopesValid = 1;
+__m128 spanSlopes(SpanRecord* r) {
+  if (!r->slopesValid) {
+    storeColour(r->slopes, _mm_div_ps(_mm_sub_ps(loadColour(r->leftColour), loadColour(r->rightColour)),
+                                      _mm_set1_ps(r->lengthFloat)));
+    r->slopesValid = 1;
+  }
+  return loadColour(r->slopes);
 }
 
 // A fresh end record (length 0) linked directly behind r; null when the pool is exhausted.
@@ -32,11 +36,12 @@ SpanRecord* splitSpan(SpanRecord* r, int32_t length, float lengthFloat) {
   n->lengthFloat = r->lengthFloat - lengthFloat;
   n->slopesValid = 0;
   if (r->length > kPixelLength) {
-    if (!r->slopesValid) computeSpanSlopes(r);
-    for (int c = 0; c < 4; ++c) n->leftColour[c] = r->rightColour[c] + r->slopes[c] * n->lengthFloat;
+    const __m128 slopes = spanSlopes(r);
+    const __m128 right = loadColour(r->rightColour);
+    storeColour(n->leftColour, _mm_add_ps(right, _mm_mul_ps(slopes, _mm_set1_ps(n->lengthFloat))));
     if (n->length > kPixelLength) {
-      copyColour(n->rightColour, r->rightColour);
-      copyColour(n->slopes, r->slopes);
+      storeColour(n->rightColour, right);
+      storeColour(n->slopes, slopes);
       n->slopesValid = 1;
     }
   } else {
@@ -83,26 +88,32 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
                              bool nothingOpen) {
   const bool longInterval = nothingOpen || length > kPixelLength;
   const float total = static_cast<float>(length);
+  const __m128 weight = _mm_set1_ps(w);
+  const __m128 right = loadColour(v1);
+  const __m128 change = _mm_sub_ps(loadColour(v0), right);
+  const __m128 flat = _mm_mul_ps(weight, loadColour(v0));
+  const __m128 totalVector = _mm_set1_ps(total);
   // The added value at distance d before the interval's right end.
-  auto valueAt = [&](float d, float out[4]) {
-    for (int c = 0; c < 4; ++c) out[c] = longInterval ? w * (v1[c] + (v0[c] - v1[c]) * d / total) : w * v0[c];
+  auto valueAt = [&](float d) {
+    if (!longInterval) return flat;
+    return _mm_mul_ps(weight, _mm_add_ps(right, _mm_div_ps(_mm_mul_ps(change, _mm_set1_ps(d)), totalVector)));
   };
+  auto addTo = [](float colour[4], __m128 value) { storeColour(colour, _mm_add_ps(loadColour(colour), value)); };
   SpanRecord* r = p;
   if (r->length == 0) {
     SpanRecord* end = appendEndRecord(r);
     if (!end) return r;  // no room: the interval is not recorded
     r->length = length;
     r->lengthFloat = total;
-    for (int c = 0; c < 4; ++c) r->leftColour[c] = w * v0[c];
+    storeColour(r->leftColour, flat);
     if (longInterval) {
-      for (int c = 0; c < 4; ++c) r->rightColour[c] = w * v1[c];
+      storeColour(r->rightColour, _mm_mul_ps(weight, right));
       r->slopesValid = 0;
     }
     return end;
   }
   int32_t remaining = length;
   float remainingFloat = total;
-  float value[4];
   for (;;) {
     if (r->length == 0) {
       // The list ended early (only after a failed allocation): the rest becomes one record.
@@ -110,18 +121,16 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
       if (!end) return r;
       r->length = remaining;
       r->lengthFloat = remainingFloat;
-      valueAt(remainingFloat, r->leftColour);
-      valueAt(0.0f, r->rightColour);
+      storeColour(r->leftColour, valueAt(remainingFloat));
+      storeColour(r->rightColour, valueAt(0.0f));
       r->slopesValid = 0;
       return end;
     }
     if (r->length > remaining) {
       if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        valueAt(remainingFloat, value);
-        for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+        addTo(r->leftColour, valueAt(remainingFloat));
         if (longInterval) {
-          valueAt(0.0f, value);
-          for (int c = 0; c < 4; ++c) r->rightColour[c] = n->leftColour[c] + value[c];
+          storeColour(r->rightColour, _mm_add_ps(loadColour(n->leftColour), valueAt(0.0f)));
           r->slopesValid = 0;
         }
         return n;
@@ -129,22 +138,18 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
       // No room to split: the interval's value covers the whole record instead.
     }
     if (r->length >= remaining) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+      addTo(r->leftColour, valueAt(remainingFloat));
       if (longInterval) {
-        valueAt(0.0f, value);
-        for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+        addTo(r->rightColour, valueAt(0.0f));
         r->slopesValid = 0;
       }
       return r->next;
     }
-    valueAt(remainingFloat, value);
-    for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+    addTo(r->leftColour, valueAt(remainingFloat));
     remaining -= r->length;
     remainingFloat -= r->lengthFloat;
     if (r->length > kPixelLength) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+      addTo(r->rightColour, valueAt(remainingFloat));
       r->slopesValid = 0;
     }
     r = r->next;
@@ -156,8 +161,7 @@ SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
   const bool longS = s->length > kPixelLength;
   int32_t remaining = s->length;
   float remainingFloat = s->lengthFloat;
-  float current[4];
-  copyColour(current, s->leftColour);
+  __m128 current = loadColour(s->leftColour);
   SpanRecord* r = q;
   for (;;) {
     if (r->length == 0) {
@@ -165,43 +169,39 @@ SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
       if (!end) return r;
       r->length = remaining;
       r->lengthFloat = remainingFloat;
-      copyColour(r->leftColour, current);
+      storeColour(r->leftColour, current);
       if (remaining > kPixelLength) copyColour(r->rightColour, s->rightColour);
       r->slopesValid = 0;
       return end;
     }
     if (r->length > remaining) {
       if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        compositeColourBehind(r->leftColour, current);
+        storeColour(r->leftColour, behind(loadColour(r->leftColour), current));
         if (remaining > kPixelLength) {
-          copyColour(r->rightColour, n->leftColour);
-          compositeColourBehind(r->rightColour, s->rightColour);
+          storeColour(r->rightColour, behind(loadColour(n->leftColour), loadColour(s->rightColour)));
           r->slopesValid = 0;
         }
         return n;
       }
     }
     if (r->length >= remaining) {
-      compositeColourBehind(r->leftColour, current);
-      if (remaining > kPixelLength) compositeColourBehind(r->rightColour, s->rightColour);
+      storeColour(r->leftColour, behind(loadColour(r->leftColour), current));
+      if (remaining > kPixelLength)
+        storeColour(r->rightColour, behind(loadColour(r->rightColour), loadColour(s->rightColour)));
       r->slopesValid = 0;
       return r->next;
     }
-    compositeColourBehind(r->leftColour, current);
+    storeColour(r->leftColour, behind(loadColour(r->leftColour), current));
     remaining -= r->length;
     remainingFloat -= r->lengthFloat;
-    float atRight[4];
-    if (longS) {
-      if (!s->slopesValid) computeSpanSlopes(s);
-      for (int c = 0; c < 4; ++c) atRight[c] = s->rightColour[c] + s->slopes[c] * remainingFloat;
-    } else {
-      copyColour(atRight, s->leftColour);
-    }
+    const __m128 atRight = longS ? _mm_add_ps(loadColour(s->rightColour),
+                                              _mm_mul_ps(spanSlopes(s), _mm_set1_ps(remainingFloat)))
+                                 : loadColour(s->leftColour);
     if (r->length > kPixelLength) {
-      compositeColourBehind(r->rightColour, atRight);
+      storeColour(r->rightColour, behind(loadColour(r->rightColour), atRight));
       r->slopesValid = 0;
     }
-    copyColour(current, atRight);
+    current = atRight;
     r = r->next;
   }
 }

@@ -17,6 +17,8 @@
 // detail but stays closed by its end record.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "render/render_layer.h"
@@ -26,14 +28,22 @@ namespace mb {
 // One pixel in 1/256 pixel.
 constexpr int32_t kPixelLength = 256;
 
-inline void copyColour(float out[4], const float in[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = in[c];
+// Colours are worked on as four-float vectors (SSE2 on both targets): each lane takes the same
+// single-precision operations, in the same order, as the channel would alone.
+inline __m128 loadColour(const float c[4]) { return _mm_loadu_ps(c); }
+inline void storeColour(float c[4], __m128 v) { _mm_storeu_ps(c, v); }
+
+inline void copyColour(float out[4], const float in[4]) { storeColour(out, loadColour(in)); }
+
+// v composited behind u: u's r, g, b + v's r, g, b x u's T, and u's T x v's T.
+inline __m128 behind(__m128 u, __m128 v) {
+  const __m128 product = _mm_mul_ps(v, _mm_shuffle_ps(u, u, 0));
+  return _mm_move_ss(_mm_add_ps(u, product), product);
 }
 
 // u = v composited behind u.
 inline void compositeColourBehind(float u[4], const float v[4]) {
-  for (int c = 1; c < 4; ++c) u[c] += v[c] * u[0];
-  u[0] *= v[0];
+  storeColour(u, behind(loadColour(u), loadColour(v)));
 }
 
 // Makes r an end record; its link stays as it is.
