@@ -248,11 +248,10 @@ void intervalColour(const BandPolygonLists& lists, int32_t x0, int32_t x1, float
   storeColour(v1, u1);
 }
 
-void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord* rowList) {
+void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposite& row) {
   if (!layer->spanHead) return;
   BandPolygonLists lists;
   SpanRecord* p = layer->spanHead;
-  SpanRecord* q = rowList;
   const int32_t right = gViewport.rightBorderBits;
   // The walk's position: every interval starts where the last one ended (at the left border
   // first), so the intervals tile the row even if far-off edges are out of order.
@@ -272,7 +271,7 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord
       if (rowDone && p0 != p) {
         SpanRecord* before = p0;
         for (SpanRecord* r = p0; r != p; r = r->next) {
-          q = compositeBehind(q, r);
+          compositeBehind(row, r);
           before = r;
         }
         // What this band carries into the next row: one record for the interval.
