@@ -256,6 +256,10 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposi
   // The walk's position: every interval starts where the last one ended (at the left border
   // first), so the intervals tile the row even if far-off edges are out of order.
   int32_t position = gViewport.leftBorderBits;
+  // A band that completes the row and carries nothing, on a layer list that holds nothing yet (a
+  // layer of one band per row): each interval goes to the row as the record it would make, and the
+  // list stays empty, as the next row empties it anyway.
+  const bool direct = rowDone && carry == 0.0f;
   for (RasterEdge* edge = &layer->sentinel; edge; edge = edge->xNext) {
     applyWalkCode(lists, edge);
     int32_t x1 = edge->xNext ? edge->xNext->xBits : right;
@@ -266,6 +270,19 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposi
       const int32_t length = x1 - x0;
       float v0[4], v1[4];
       intervalColour(lists, x0, x1, v0, v1);
+      if (direct && p->length == 0) {
+        SpanRecord s;
+        s.length = length;
+        s.lengthFloat = static_cast<float>(length);
+        const __m128 weight = _mm_set1_ps(w);
+        storeColour(s.leftColour, _mm_mul_ps(weight, loadColour(v0)));
+        storeColour(s.rightColour, _mm_mul_ps(weight, loadColour(lists.depthList == nullptr || length > kPixelLength ? v1 : v0)));
+        s.slopesValid = 0;
+        compositeBehind(row, &s);
+        position = x1;
+        if (last) break;
+        continue;
+      }
       SpanRecord* p0 = p;
       p = addIntervalSpans(p, length, v0, v1, w, lists.depthList == nullptr);
       if (rowDone && p0 != p) {

@@ -77,7 +77,7 @@ struct RowSpan {
 
 // The row span list: its pieces left to right in a chain of chunks. Chunks come from the span pool
 // and, once taken, go back to a free chain of their own (emptied at enterSpanPoolMode).
-constexpr int32_t kRowChunkSpans = 32;
+constexpr int32_t kRowChunkSpans = 16;
 struct RowChunk {
   RowChunk* next;
   int32_t count;
