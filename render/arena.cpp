@@ -52,6 +52,8 @@ void beginRenderFrame() {
   gRenderArena.scratchCursor = gRenderArena.scratchBase;
   gRenderArena.overflow = false;
   gRenderArena.spanPoolMode = false;
+  gRenderArena.freeRowChunks = nullptr;
+  gRenderArena.rowOverflow = false;
 }
 
 void* allocRenderRecord(size_t bytes) {
@@ -82,6 +84,8 @@ void enterSpanPoolMode() {
   // A second call in the same frame leaves the pool as it is (it must not untag the word).
   if (gRenderArena.spanPoolMode) return;
   gRenderArena.spanPoolMode = true;
+  gRenderArena.freeRowChunks = nullptr;
+  gRenderArena.rowOverflow = false;
   gRenderArena.spanBump = gRenderArena.arenaCursor;
   gRenderArena.arenaCursor += 1;
 }
@@ -106,6 +110,27 @@ SpanRecord* allocSpan() {
   auto* record = reinterpret_cast<SpanRecord*>(word);
   word = reinterpret_cast<uintptr_t>(record->next);
   return record;
+}
+
+void* takeSpanBlock(size_t bytes) {
+  if (!gRenderArena.spanPoolMode) return nullptr;
+  // The bump pointer is the pool word while it is tagged, else the link at the end of the free chain.
+  uintptr_t* word = &gRenderArena.arenaCursor;
+  SpanRecord* free = nullptr;
+  if (!(*word & 1u)) {
+    free = reinterpret_cast<SpanRecord*>(*word);
+    while (!(reinterpret_cast<uintptr_t>(free->next) & 1u)) free = free->next;
+  }
+  const uintptr_t tagged = free ? reinterpret_cast<uintptr_t>(free->next) : *word;
+  const uintptr_t block = tagged - 1;
+  const size_t step = roundToArenaStep(bytes);
+  if (bytes > arenaEnd() - block || step > arenaEnd() - block) return nullptr;
+  if (free)
+    free->next = reinterpret_cast<SpanRecord*>(tagged + step);
+  else
+    *word = tagged + step;
+  gRenderArena.spanBump = block + step;
+  return reinterpret_cast<void*>(block);
 }
 
 void releaseSpans(SpanRecord* first, SpanRecord* last) {

@@ -39,6 +39,8 @@ struct RenderArena {
   uintptr_t spanBump;      // the span pool's next fresh record (its bump pointer, untagged)
   bool overflow;           // a record or scratch request failed since it was last cleared
   bool spanPoolMode;       // between enterSpanPoolMode and the next beginRenderFrame
+  void* freeRowChunks;     // the row span lists' free chunks (render/span_list.h)
+  bool rowOverflow;        // a row span list lost a piece for want of a chunk this frame
 };
 
 struct ViewportState {
@@ -89,5 +91,7 @@ bool reserveSpans(int32_t count);
 SpanRecord* allocSpan();
 // Returns the complete chain first..last (linked through next) to the pool.
 void releaseSpans(SpanRecord* first, SpanRecord* last);
+// A block of fresh pool memory (the row span lists' chunks); null when the pool has not that much left.
+void* takeSpanBlock(size_t bytes);
 
 }  // namespace mb

@@ -9,6 +9,7 @@
 
 #include "render/frame_target.h"
 #include "render/render_layer.h"
+#include "render/span_list.h"
 
 namespace mb {
 
@@ -26,12 +27,12 @@ BiasedRgb biasedColour(const float colour[4]);
 // of exactly one whole pixel as a solid run, longer whole parts as a gradient run from its left
 // towards its right colour, and every partial pixel as the coverage-weighted sum of the records
 // that share it. Records past `width` pixels are not written.
-void writeRow(const SpanRecord* list, uint8_t* destination, const FrameTarget& target, int32_t width);
+void writeRow(const RowSpanList& list, uint8_t* destination, const FrameTarget& target, int32_t width);
 
 // The rows of the frame: composites every layer of the frame's layer list into each of the
 // `height` rows of `width` pixels and writes them through target, top row first. Writes nothing
-// when the layer list is empty. False, with nothing written, when the span pool cannot hold the
-// row list.
+// when the layer list is empty. False when the span pool could not hold a row: that row then lacks
+// detail (its last piece took the rest), and nothing is written outside the picture.
 bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height);
 
 }  // namespace mb

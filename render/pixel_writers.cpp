@@ -11,28 +11,17 @@ namespace {
 
 constexpr uint32_t kBiasHigh = 0x4F00;  // high half of the float 2^31
 
-struct Levels {
-  int32_t blue;
-  int32_t green;
-  int32_t red;
-};
+using Levels = PixelLevels;
 
 Levels levelsOf(const BiasedRgb& colour) {
   return Levels{static_cast<int32_t>(biasedLevel(colour.blue)), static_cast<int32_t>(biasedLevel(colour.green)),
                 static_cast<int32_t>(biasedLevel(colour.red))};
 }
 
-void store(uint8_t* destination, const Levels& levels) {
-  destination[0] = static_cast<uint8_t>(levels.blue >> 8);
-  destination[1] = static_cast<uint8_t>(levels.green >> 8);
-  destination[2] = static_cast<uint8_t>(levels.red >> 8);
-}
-
-// The per-pixel change of a run of n pixels from level a towards level b: (b - a) / n, rounded
-// toward zero as the fixed-point reciprocal gives it, so the run never passes b. The product
+// The per-pixel change of a run from level a towards level b: (b - a) / n, rounded toward zero
+// as the fixed-point reciprocal q = -65536 / n gives it, so the run never passes b. The product
 // needs 64 bits: for n = 1 it reaches 65535 x 65536.
-int32_t gradientStep(int32_t a, int32_t b, int32_t n) {
-  const int64_t q = -65536 / n;
+int32_t gradientStep(int32_t a, int32_t b, int32_t q) {
   const int64_t p = static_cast<int64_t>(a - b) * q;
   int64_t step = p >> 16;  // floor of p / 65536
   if (step < 0) step += 1;
@@ -75,19 +64,25 @@ uint32_t biasedLevel(float channel) {
   return 0xFFFFu;
 }
 
-void writePixel(uint8_t* destination, const BiasedRgb* colour) { store(destination, levelsOf(*colour)); }
+void writePixel(uint8_t* destination, const BiasedRgb* colour) { writePixelLevels(destination, levelsOf(*colour)); }
+
+void writeSolidLevels(uint8_t* destination, int32_t n, const PixelLevels& levels) {
+  for (int32_t k = 0; k < n; ++k, destination += 3) writePixelLevels(destination, levels);
+}
 
 void writeSolidSpan(uint8_t* destination, int32_t n, const BiasedRgb* colour) {
-  const Levels levels = levelsOf(*colour);
-  for (int32_t k = 0; k < n; ++k, destination += 3) store(destination, levels);
+  writeSolidLevels(destination, n, levelsOf(*colour));
 }
 
 void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours) {
+  writeGradientLevels(destination, n, levelsOf(colours[0]), levelsOf(colours[1]));
+}
+
+void writeGradientLevels(uint8_t* destination, int32_t n, const PixelLevels& from, const PixelLevels& towards) {
   if (n < 1) return;
-  const Levels from = levelsOf(colours[0]);
-  const Levels towards = levelsOf(colours[1]);
-  const Levels step{gradientStep(from.blue, towards.blue, n), gradientStep(from.green, towards.green, n),
-                    gradientStep(from.red, towards.red, n)};
+  const int32_t q = -65536 / n;
+  const Levels step{gradientStep(from.blue, towards.blue, q), gradientStep(from.green, towards.green, q),
+                    gradientStep(from.red, towards.red, q)};
   // Setting up the lanes pays off from two blocks on.
   const int32_t done = n >= kBlockPixels * 2 ? writeGradientBlocks(destination, n, from, step) : 0;
   destination += static_cast<ptrdiff_t>(done) * 3;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/render_layer.h"
+#include "render/span_list.h"
 
 namespace mb {
 
@@ -15,16 +16,16 @@ namespace mb {
 // (the layer then draws nothing this frame).
 bool startLayerRaster(RenderLayer* layer);
 
-// Adds the layer's contribution to one output row behind what rowList already holds.
-void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList);
+// Adds the layer's contribution to one output row behind what the row already holds.
+void rasterLayerRow(RenderLayer* layer, RowComposite& row);
 
 // Brings the x-ordered edge list to the next band: the band's events, the stepping, the sort.
 void advanceBand(RenderLayer* layer);
 
 // Walks one band: colours every interval and adds it, weighted w, to the layer's span list; on the
-// band that completes the row, composites the layer's records behind rowList and keeps, per
+// band that completes the row, composites the layer's records behind the row and keeps, per
 // interval, what the band carries (weight carry) into the next row.
-void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord* rowList);
+void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposite& row);
 
 // The per-band polygon lists: visible polygons front first, and polygons opened by their right
 // boundary (open, not drawn).

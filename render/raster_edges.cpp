@@ -140,7 +140,7 @@ bool startLayerRaster(RenderLayer* layer) {
   return head != nullptr;
 }
 
-void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
+void rasterLayerRow(RenderLayer* layer, RowComposite& row) {
   const float step = layer->sampleStep;
   if (!layer->spanHead || !(step > 0.0f)) return;  // the layer draws nothing
   float a = layer->rowAccumulator;
@@ -148,14 +148,12 @@ void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
     // The band taken last still covers this whole row: reuse its records, then scale them by what
     // is left of it for the rows after this one.
     a = a - 1.0f;
-    SpanRecord* q = rowList;
-    for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) q = compositeBehind(q, s);
+    for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) compositeBehind(row, s);
+    const __m128 scale = _mm_set1_ps(a);
     for (SpanRecord* s = layer->spanHead; s && s->length != 0; s = s->next) {
-      for (int c = 0; c < 4; ++c) {
-        s->leftColour[c] *= a;
-        s->rightColour[c] *= a;
-        s->slopes[c] *= a;
-      }
+      storeColour(s->leftColour, _mm_mul_ps(loadColour(s->leftColour), scale));
+      storeColour(s->rightColour, _mm_mul_ps(loadColour(s->rightColour), scale));
+      storeColour(s->slopes, _mm_mul_ps(loadColour(s->slopes), scale));
     }
     layer->rowAccumulator = a;
     return;
@@ -176,7 +174,7 @@ void rasterLayerRow(RenderLayer* layer, SpanRecord* rowList) {
       if (carry > 1.0f) carry = 1.0f;
     }
     advanceBand(layer);
-    walkBand(layer, w, rowDone, carry, rowList);
+    walkBand(layer, w, rowDone, carry, row);
   }
   layer->rowAccumulator = a - 1.0f;
 }

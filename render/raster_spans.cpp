@@ -51,13 +51,14 @@ void computeColourSlopes(RasterPolygon* p) {
   const RasterEdge* l = p->leftEdge;
   const RasterEdge* r = rightOf(p);
   const float width = r->x - l->x;
-  for (int c = 0; c < 4; ++c) p->colourSlopes[c] = (r->colour[c] - l->colour[c]) / width;
+  storeColour(p->colourSlopes,
+              _mm_div_ps(_mm_sub_ps(loadColour(r->colour), loadColour(l->colour)), _mm_set1_ps(width)));
 }
 
 void interpolate(const RasterPolygon* p, int32_t x, float out[4]) {
   const RasterEdge* l = p->leftEdge;
   const float d = static_cast<float>(x - l->xBits);
-  for (int c = 0; c < 4; ++c) out[c] = l->colour[c] + p->colourSlopes[c] * d;
+  storeColour(out, _mm_add_ps(loadColour(l->colour), _mm_mul_ps(loadColour(p->colourSlopes), _mm_set1_ps(d))));
 }
 
 void store(RasterPolygon* p, int32_t x, const float value[4]) {
@@ -225,23 +226,40 @@ void intervalColour(const BandPolygonLists& lists, int32_t x0, int32_t x1, float
   }
   const bool longInterval = x1 - x0 > kPixelLength;
   polygonColour(front, x0, x1, longInterval, v0, v1);
+  RasterPolygon* q = front->listNext;
+  if (!q || !(v0[0] > 0.0f)) return;
+  __m128 u0 = loadColour(v0);
   float c0[4], c1[4];
-  for (RasterPolygon* q = front->listNext; q && v0[0] > 0.0f; q = q->listNext) {
-    polygonColour(q, x0, x1, longInterval, c0, c1);
-    compositeColourBehind(v0, c0);
-    if (longInterval) compositeColourBehind(v1, c1);
+  if (!longInterval) {
+    for (; q && _mm_cvtss_f32(u0) > 0.0f; q = q->listNext) {
+      polygonColour(q, x0, x1, false, c0, c1);
+      u0 = behind(u0, loadColour(c0));
+    }
+    storeColour(v0, u0);
+    return;
   }
+  __m128 u1 = loadColour(v1);
+  for (; q && _mm_cvtss_f32(u0) > 0.0f; q = q->listNext) {
+    polygonColour(q, x0, x1, true, c0, c1);
+    u0 = behind(u0, loadColour(c0));
+    u1 = behind(u1, loadColour(c1));
+  }
+  storeColour(v0, u0);
+  storeColour(v1, u1);
 }
 
-void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord* rowList) {
+void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposite& row) {
   if (!layer->spanHead) return;
   BandPolygonLists lists;
   SpanRecord* p = layer->spanHead;
-  SpanRecord* q = rowList;
   const int32_t right = gViewport.rightBorderBits;
   // The walk's position: every interval starts where the last one ended (at the left border
   // first), so the intervals tile the row even if far-off edges are out of order.
   int32_t position = gViewport.leftBorderBits;
+  // A band that completes the row and carries nothing, on a layer list that holds nothing yet (a
+  // layer of one band per row): each interval goes to the row as the record it would make, and the
+  // list stays empty, as the next row empties it anyway.
+  const bool direct = rowDone && carry == 0.0f;
   for (RasterEdge* edge = &layer->sentinel; edge; edge = edge->xNext) {
     applyWalkCode(lists, edge);
     int32_t x1 = edge->xNext ? edge->xNext->xBits : right;
@@ -252,12 +270,25 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord
       const int32_t length = x1 - x0;
       float v0[4], v1[4];
       intervalColour(lists, x0, x1, v0, v1);
+      if (direct && p->length == 0) {
+        SpanRecord s;
+        s.length = length;
+        s.lengthFloat = static_cast<float>(length);
+        const __m128 weight = _mm_set1_ps(w);
+        storeColour(s.leftColour, _mm_mul_ps(weight, loadColour(v0)));
+        storeColour(s.rightColour, _mm_mul_ps(weight, loadColour(lists.depthList == nullptr || length > kPixelLength ? v1 : v0)));
+        s.slopesValid = 0;
+        compositeBehind(row, &s);
+        position = x1;
+        if (last) break;
+        continue;
+      }
       SpanRecord* p0 = p;
       p = addIntervalSpans(p, length, v0, v1, w, lists.depthList == nullptr);
       if (rowDone && p0 != p) {
         SpanRecord* before = p0;
         for (SpanRecord* r = p0; r != p; r = r->next) {
-          q = compositeBehind(q, r);
+          compositeBehind(row, r);
           before = r;
         }
         // What this band carries into the next row: one record for the interval.
@@ -265,9 +296,10 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, SpanRecord
         p0->next = p;
         p0->length = length;
         p0->lengthFloat = static_cast<float>(length);
-        for (int c = 0; c < 4; ++c) p0->leftColour[c] = v0[c] * carry;
+        const __m128 carryVector = _mm_set1_ps(carry);
+        storeColour(p0->leftColour, _mm_mul_ps(loadColour(v0), carryVector));
         if (length > kPixelLength) {
-          for (int c = 0; c < 4; ++c) p0->rightColour[c] = v1[c] * carry;
+          storeColour(p0->rightColour, _mm_mul_ps(loadColour(v1), carryVector));
           p0->slopesValid = 0;
         }
       }

@@ -6,9 +6,13 @@ namespace mb {
 
 namespace {
 
-void computeSpanSlopes(SpanRecord* r) {
-  for (int c = 0; c < 4; ++c) r->slopes[c] = (r->leftColour[c] - r->rightColour[c]) / r->lengthFloat;
-  r->slopesValid = 1;
+__m128 spanSlopes(SpanRecord* r) {
+  if (!r->slopesValid) {
+    storeColour(r->slopes, _mm_div_ps(_mm_sub_ps(loadColour(r->leftColour), loadColour(r->rightColour)),
+                                      _mm_set1_ps(r->lengthFloat)));
+    r->slopesValid = 1;
+  }
+  return loadColour(r->slopes);
 }
 
 // A fresh end record (length 0) linked directly behind r; null when the pool is exhausted.
@@ -32,11 +36,12 @@ SpanRecord* splitSpan(SpanRecord* r, int32_t length, float lengthFloat) {
   n->lengthFloat = r->lengthFloat - lengthFloat;
   n->slopesValid = 0;
   if (r->length > kPixelLength) {
-    if (!r->slopesValid) computeSpanSlopes(r);
-    for (int c = 0; c < 4; ++c) n->leftColour[c] = r->rightColour[c] + r->slopes[c] * n->lengthFloat;
+    const __m128 slopes = spanSlopes(r);
+    const __m128 right = loadColour(r->rightColour);
+    storeColour(n->leftColour, _mm_add_ps(right, _mm_mul_ps(slopes, _mm_set1_ps(n->lengthFloat))));
     if (n->length > kPixelLength) {
-      copyColour(n->rightColour, r->rightColour);
-      copyColour(n->slopes, r->slopes);
+      storeColour(n->rightColour, right);
+      storeColour(n->slopes, slopes);
       n->slopesValid = 1;
     }
   } else {
@@ -83,26 +88,32 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
                              bool nothingOpen) {
   const bool longInterval = nothingOpen || length > kPixelLength;
   const float total = static_cast<float>(length);
+  const __m128 weight = _mm_set1_ps(w);
+  const __m128 right = loadColour(v1);
+  const __m128 change = _mm_sub_ps(loadColour(v0), right);
+  const __m128 flat = _mm_mul_ps(weight, loadColour(v0));
+  const __m128 totalVector = _mm_set1_ps(total);
   // The added value at distance d before the interval's right end.
-  auto valueAt = [&](float d, float out[4]) {
-    for (int c = 0; c < 4; ++c) out[c] = longInterval ? w * (v1[c] + (v0[c] - v1[c]) * d / total) : w * v0[c];
+  auto valueAt = [&](float d) {
+    if (!longInterval) return flat;
+    return _mm_mul_ps(weight, _mm_add_ps(right, _mm_div_ps(_mm_mul_ps(change, _mm_set1_ps(d)), totalVector)));
   };
+  auto addTo = [](float colour[4], __m128 value) { storeColour(colour, _mm_add_ps(loadColour(colour), value)); };
   SpanRecord* r = p;
   if (r->length == 0) {
     SpanRecord* end = appendEndRecord(r);
     if (!end) return r;  // no room: the interval is not recorded
     r->length = length;
     r->lengthFloat = total;
-    for (int c = 0; c < 4; ++c) r->leftColour[c] = w * v0[c];
+    storeColour(r->leftColour, flat);
     if (longInterval) {
-      for (int c = 0; c < 4; ++c) r->rightColour[c] = w * v1[c];
+      storeColour(r->rightColour, _mm_mul_ps(weight, right));
       r->slopesValid = 0;
     }
     return end;
   }
   int32_t remaining = length;
   float remainingFloat = total;
-  float value[4];
   for (;;) {
     if (r->length == 0) {
       // The list ended early (only after a failed allocation): the rest becomes one record.
@@ -110,18 +121,16 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
       if (!end) return r;
       r->length = remaining;
       r->lengthFloat = remainingFloat;
-      valueAt(remainingFloat, r->leftColour);
-      valueAt(0.0f, r->rightColour);
+      storeColour(r->leftColour, valueAt(remainingFloat));
+      storeColour(r->rightColour, valueAt(0.0f));
       r->slopesValid = 0;
       return end;
     }
     if (r->length > remaining) {
       if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        valueAt(remainingFloat, value);
-        for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+        addTo(r->leftColour, valueAt(remainingFloat));
         if (longInterval) {
-          valueAt(0.0f, value);
-          for (int c = 0; c < 4; ++c) r->rightColour[c] = n->leftColour[c] + value[c];
+          storeColour(r->rightColour, _mm_add_ps(loadColour(n->leftColour), valueAt(0.0f)));
           r->slopesValid = 0;
         }
         return n;
@@ -129,81 +138,213 @@ SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], c
       // No room to split: the interval's value covers the whole record instead.
     }
     if (r->length >= remaining) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+      addTo(r->leftColour, valueAt(remainingFloat));
       if (longInterval) {
-        valueAt(0.0f, value);
-        for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+        addTo(r->rightColour, valueAt(0.0f));
         r->slopesValid = 0;
       }
       return r->next;
     }
-    valueAt(remainingFloat, value);
-    for (int c = 0; c < 4; ++c) r->leftColour[c] += value[c];
+    addTo(r->leftColour, valueAt(remainingFloat));
     remaining -= r->length;
     remainingFloat -= r->lengthFloat;
     if (r->length > kPixelLength) {
-      valueAt(remainingFloat, value);
-      for (int c = 0; c < 4; ++c) r->rightColour[c] += value[c];
+      addTo(r->rightColour, valueAt(remainingFloat));
       r->slopesValid = 0;
     }
     r = r->next;
   }
 }
 
-SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s) {
-  // S's slopes are needed only where a row record ends inside S; they are computed there.
-  const bool longS = s->length > kPixelLength;
-  int32_t remaining = s->length;
-  float remainingFloat = s->lengthFloat;
-  float current[4];
-  copyColour(current, s->leftColour);
-  SpanRecord* r = q;
-  for (;;) {
-    if (r->length == 0) {
-      SpanRecord* end = appendEndRecord(r);
-      if (!end) return r;
-      r->length = remaining;
-      r->lengthFloat = remainingFloat;
-      copyColour(r->leftColour, current);
-      if (remaining > kPixelLength) copyColour(r->rightColour, s->rightColour);
-      r->slopesValid = 0;
-      return end;
+namespace {
+
+RowChunk* takeRowChunk() {
+  auto* chunk = static_cast<RowChunk*>(gRenderArena.freeRowChunks);
+  if (chunk)
+    gRenderArena.freeRowChunks = chunk->next;
+  else if (!(chunk = static_cast<RowChunk*>(takeSpanBlock(sizeof(RowChunk)))))
+    return nullptr;
+  chunk->next = nullptr;
+  chunk->count = 0;
+  return chunk;
+}
+
+void releaseRowChunk(RowChunk* chunk) {
+  chunk->next = static_cast<RowChunk*>(gRenderArena.freeRowChunks);
+  gRenderArena.freeRowChunks = chunk;
+}
+
+// Where compositeBehind writes: the free places of the list's last chunk.
+struct RowWriter {
+  RowSpanList* list;
+  RowSpan* at;
+  RowSpan* end;
+  RowSpan* lastPiece;
+
+  explicit RowWriter(RowSpanList* l) : list(l), at(nullptr), end(nullptr), lastPiece(nullptr) {
+    if (RowChunk* c = l->last) {
+      at = c->spans + c->count;
+      end = c->spans + kRowChunkSpans;
+      if (c->count > 0) lastPiece = at - 1;
     }
-    if (r->length > remaining) {
-      if (SpanRecord* n = splitSpan(r, remaining, remainingFloat)) {
-        compositeColourBehind(r->leftColour, current);
-        if (remaining > kPixelLength) {
-          copyColour(r->rightColour, n->leftColour);
-          compositeColourBehind(r->rightColour, s->rightColour);
-          r->slopesValid = 0;
-        }
-        return n;
-      }
-    }
-    if (r->length >= remaining) {
-      compositeColourBehind(r->leftColour, current);
-      if (remaining > kPixelLength) compositeColourBehind(r->rightColour, s->rightColour);
-      r->slopesValid = 0;
-      return r->next;
-    }
-    compositeColourBehind(r->leftColour, current);
-    remaining -= r->length;
-    remainingFloat -= r->lengthFloat;
-    float atRight[4];
-    if (longS) {
-      if (!s->slopesValid) computeSpanSlopes(s);
-      for (int c = 0; c < 4; ++c) atRight[c] = s->rightColour[c] + s->slopes[c] * remainingFloat;
-    } else {
-      copyColour(atRight, s->leftColour);
-    }
-    if (r->length > kPixelLength) {
-      compositeColourBehind(r->rightColour, atRight);
-      r->slopesValid = 0;
-    }
-    copyColour(current, atRight);
-    r = r->next;
   }
+  void close() {
+    if (list->last) list->last->count = static_cast<int32_t>(at - list->last->spans);
+  }
+  // Room for one piece; without it the piece's length goes to the piece before it.
+  RowSpan* next(int32_t length) {
+    if (at == end) {
+      close();
+      RowChunk* chunk = takeRowChunk();
+      if (!chunk) {
+        gRenderArena.rowOverflow = true;
+        if (lastPiece) lastPiece->length += length;
+        return nullptr;
+      }
+      if (list->last)
+        list->last->next = chunk;
+      else
+        list->first = chunk;
+      list->last = chunk;
+      at = chunk->spans;
+      end = at + kRowChunkSpans;
+    }
+    lastPiece = at;
+    return at++;
+  }
+  void emit(int32_t length, __m128 left, __m128 right) {
+    if (RowSpan* r = next(length)) {
+      storeColour(r->leftColour, left);
+      storeColour(r->rightColour, right);
+      r->length = length;
+    }
+  }
+};
+
+}  // namespace
+
+bool appendRowSpan(RowSpanList* list, const RowSpan& piece) {
+  RowWriter writer(list);
+  RowSpan* r = writer.next(0);
+  if (r) *r = piece;
+  writer.close();
+  return r != nullptr;
+}
+
+void emptyRowList(RowSpanList* list) {
+  if (list->first) {
+    list->last->next = static_cast<RowChunk*>(gRenderArena.freeRowChunks);
+    gRenderArena.freeRowChunks = list->first;
+  }
+  list->first = list->last = nullptr;
+}
+
+void compositeBehind(RowComposite& row, SpanRecord* s) {
+  if (!row.started) {
+    row.started = true;
+    emptyRowList(row.out);
+  }
+  RowWriter out(row.out);
+  RowSpanList* inList = row.in;
+  const RowSpan* in = inList->first ? inList->first->spans + row.next : nullptr;
+  const RowSpan* inEnd = inList->first ? inList->first->spans + inList->first->count : nullptr;
+  const bool longS = s->length > kPixelLength;
+  const __m128 sLeft = loadColour(s->leftColour);
+  const __m128 sRight = loadColour(s->rightColour);
+  __m128 sSlopes = _mm_setzero_ps();
+  bool sSlopesTaken = false;
+  int32_t remaining = s->length;
+  __m128 current = sLeft;
+  // The piece being worked on: the held part of an input piece, or the next input piece. Lengths
+  // are whole numbers below 2^24, so a length as a float is exact, as the lists' float lengths are.
+  SpanRecord& h = row.held;
+  int32_t length;
+  __m128 left, right, slopes = _mm_setzero_ps();
+  bool slopesValid = false;
+  auto take = [&]() -> bool {
+    if (row.holding) {
+      row.holding = false;
+      length = h.length;
+      left = loadColour(h.leftColour);
+      right = loadColour(h.rightColour);
+      slopesValid = h.slopesValid != 0;
+      if (slopesValid) slopes = loadColour(h.slopes);
+      return true;
+    }
+    while (in == inEnd) {
+      // The first chunk is passed: it goes back to the free chain.
+      RowChunk* passed = inList->first;
+      if (!passed) return false;
+      inList->first = passed->next;
+      if (!inList->first) inList->last = nullptr;
+      releaseRowChunk(passed);
+      in = inList->first ? inList->first->spans : nullptr;
+      inEnd = inList->first ? in + inList->first->count : nullptr;
+    }
+    length = in->length;
+    left = loadColour(in->leftColour);
+    right = loadColour(in->rightColour);
+    slopesValid = false;
+    ++in;
+    return true;
+  };
+  for (;;) {
+    if (!take()) {
+      // Past the end of the row so far: the row takes the rest of S.
+      out.emit(remaining, current, remaining > kPixelLength ? sRight : current);
+      break;
+    }
+    if (length > remaining) {
+      // S ends inside the piece: its rest, with the piece's value at the split, stays held.
+      const int32_t restLength = length - remaining;
+      __m128 restLeft = left;
+      h.slopesValid = 0;
+      if (length > kPixelLength) {
+        if (!slopesValid) slopes = _mm_div_ps(_mm_sub_ps(left, right), _mm_set1_ps(static_cast<float>(length)));
+        restLeft = _mm_add_ps(right, _mm_mul_ps(slopes, _mm_set1_ps(static_cast<float>(restLength))));
+        if (restLength > kPixelLength) {
+          storeColour(h.slopes, slopes);
+          h.slopesValid = 1;
+        }
+      }
+      h.length = restLength;
+      storeColour(h.leftColour, restLeft);
+      storeColour(h.rightColour, right);
+      row.holding = true;
+      out.emit(remaining, behind(left, current), remaining > kPixelLength ? behind(restLeft, sRight) : right);
+      break;
+    }
+    if (length == remaining) {
+      out.emit(remaining, behind(left, current), remaining > kPixelLength ? behind(right, sRight) : right);
+      break;
+    }
+    remaining -= length;
+    // S's value where the piece ends (its slopes are worked out the first time one is needed).
+    __m128 atRight = sLeft;
+    if (longS) {
+      if (!sSlopesTaken) {
+        sSlopes = spanSlopes(s);
+        sSlopesTaken = true;
+      }
+      atRight = _mm_add_ps(sRight, _mm_mul_ps(sSlopes, _mm_set1_ps(static_cast<float>(remaining))));
+    }
+    out.emit(length, behind(left, current), length > kPixelLength ? behind(right, atRight) : right);
+    current = atRight;
+  }
+  out.close();
+  row.next = inList->first ? static_cast<int32_t>(in - inList->first->spans) : 0;
+}
+
+bool endRowComposite(RowComposite& row) {
+  if (!row.started) return false;
+  RowWriter out(row.out);
+  if (row.holding) out.emit(row.held.length, loadColour(row.held.leftColour), loadColour(row.held.rightColour));
+  for (RowChunk* c = row.in->first; c; c = c->next)
+    for (int32_t i = c == row.in->first ? row.next : 0; i < c->count; ++i)
+      out.emit(c->spans[i].length, loadColour(c->spans[i].leftColour), loadColour(c->spans[i].rightColour));
+  out.close();
+  emptyRowList(row.in);
+  return true;
 }
 
 }  // namespace mb

@@ -12,10 +12,17 @@
 // with the colour (T, r, g, b) leftColour at its left end and, when it is longer than one pixel,
 // changing linearly to rightColour at its right end; one pixel or less carries leftColour alone. An
 // end record (length 0) closes the list. A layer's list sums its bands' intervals, each weighted by
-// its band's share; the row's list gathers the layers front first, each composited behind what the
-// row holds. Records come from the span pool (render/arena.h); when the pool runs dry a list loses
-// detail but stays closed by its end record.
+// its band's share. Records come from the span pool (render/arena.h); when the pool runs dry a list
+// loses detail but stays closed by its end record.
+//
+// The row's list gathers the layers front first, each composited behind what the row holds. It is
+// a list of row spans (the same pieces without links, in chunks), rebuilt for every layer:
+// compositing reads the row so far left to right and writes the row with the layer behind it, so no
+// record is split in place or linked. When the pool cannot give a chunk, the last piece of the row
+// takes the rest.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -26,14 +33,22 @@ namespace mb {
 // One pixel in 1/256 pixel.
 constexpr int32_t kPixelLength = 256;
 
-inline void copyColour(float out[4], const float in[4]) {
-  for (int c = 0; c < 4; ++c) out[c] = in[c];
+// Colours are worked on as four-float vectors (SSE2 on both targets): each lane takes the same
+// single-precision operations, in the same order, as the channel would alone.
+inline __m128 loadColour(const float c[4]) { return _mm_loadu_ps(c); }
+inline void storeColour(float c[4], __m128 v) { _mm_storeu_ps(c, v); }
+
+inline void copyColour(float out[4], const float in[4]) { storeColour(out, loadColour(in)); }
+
+// v composited behind u: u's r, g, b + v's r, g, b x u's T, and u's T x v's T.
+inline __m128 behind(__m128 u, __m128 v) {
+  const __m128 product = _mm_mul_ps(v, _mm_shuffle_ps(u, u, 0));
+  return _mm_move_ss(_mm_add_ps(u, product), product);
 }
 
 // u = v composited behind u.
 inline void compositeColourBehind(float u[4], const float v[4]) {
-  for (int c = 1; c < 4; ++c) u[c] += v[c] * u[0];
-  u[0] *= v[0];
+  storeColour(u, behind(loadColour(u), loadColour(v)));
 }
 
 // Makes r an end record; its link stays as it is.
@@ -52,7 +67,56 @@ SpanRecord* newSpanList();
 SpanRecord* addIntervalSpans(SpanRecord* p, int32_t length, const float v0[4], const float v1[4], float w,
                              bool nothingOpen);
 
-// Composites span record s behind the row span list at q; returns the row position after it.
-SpanRecord* compositeBehind(SpanRecord* q, SpanRecord* s);
+// One piece of the row span list: as a span record, without the link; rightColour is used only
+// when the piece is longer than one pixel.
+struct RowSpan {
+  float leftColour[4];
+  float rightColour[4];
+  int32_t length;
+};
+
+// The row span list: its pieces left to right in a chain of chunks. Chunks come from the span pool
+// and, once taken, go back to a free chain of their own (emptied at enterSpanPoolMode).
+constexpr int32_t kRowChunkSpans = 16;
+struct RowChunk {
+  RowChunk* next;
+  int32_t count;
+  RowSpan spans[kRowChunkSpans];
+};
+struct RowSpanList {
+  RowChunk* first;
+  RowChunk* last;
+};
+
+// Adds a piece at the end of the list; false when no chunk is left for it.
+bool appendRowSpan(RowSpanList* list, const RowSpan& piece);
+// Gives the list's chunks back to the free chain; the list is empty then.
+void emptyRowList(RowSpanList* list);
+
+// One layer composited behind a row: the row so far is read from `in` left to right (each chunk
+// goes back to the free chain once passed) and the result written to `out`. `held` is the part
+// of an input piece still to be composited.
+struct RowComposite {
+  RowSpanList* in;
+  RowSpanList* out;
+  int32_t next;  // the next piece of in's first chunk
+  bool started;  // a record was composited: `out` is being written
+  bool holding;
+  SpanRecord held;
+};
+
+inline RowComposite beginRowComposite(RowSpanList* in, RowSpanList* out) {
+  RowComposite c{};
+  c.in = in;
+  c.out = out;
+  return c;
+}
+
+// Composites span record s behind the row at the composite's position, which moves past it.
+void compositeBehind(RowComposite& row, SpanRecord* s);
+
+// Ends the layer: the rest of the row is taken over unchanged. True when `out` holds the row now
+// (something was composited, and `in` is empty), false when `in` still does.
+bool endRowComposite(RowComposite& row);
 
 }  // namespace mb

@@ -122,25 +122,37 @@ struct Piece {
   float left[4];
   float right[4];
 };
-std::vector<SpanRecord> rowList(std::initializer_list<Piece> pieces) {
-  std::vector<SpanRecord> records(pieces.size() + 1);
-  size_t i = 0;
+std::vector<RowSpan> rowList(std::initializer_list<Piece> pieces) {
+  std::vector<RowSpan> spans;
   for (const Piece& p : pieces) {
-    SpanRecord& r = records[i];
+    RowSpan r{};
     r.length = p.length;
-    r.lengthFloat = static_cast<float>(p.length);
     for (int c = 0; c < 4; ++c) {
       r.leftColour[c] = p.left[c];
       r.rightColour[c] = p.right[c];
     }
-    r.slopesValid = 0;
-    ++i;
+    spans.push_back(r);
   }
-  records.back().length = 0;
-  for (size_t k = 0; k + 1 < records.size(); ++k) records[k].next = &records[k + 1];
-  records.back().next = nullptr;
-  return records;
+  return spans;
 }
+
+// A row span list over chunks of its own (not from the span pool).
+struct ChainedRow {
+  explicit ChainedRow(const std::vector<RowSpan>& pieces)
+      : chunks((pieces.size() + kRowChunkSpans - 1) / kRowChunkSpans + 1) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      RowChunk& c = chunks[i / kRowChunkSpans];
+      c.spans[c.count++] = pieces[i];
+    }
+    const size_t used = (pieces.size() + kRowChunkSpans - 1) / kRowChunkSpans;
+    for (size_t k = 0; k + 1 < used; ++k) chunks[k].next = &chunks[k + 1];
+    if (used > 0) list = RowSpanList{&chunks[0], &chunks[used - 1]};
+  }
+  ChainedRow(const ChainedRow&) = delete;
+  ChainedRow& operator=(const ChainedRow&) = delete;
+  std::vector<RowChunk> chunks;
+  RowSpanList list{};
+};
 
 constexpr float kRed[4] = {0, 1, 0, 0};
 constexpr float kGreen[4] = {0, 0, 1, 0};
@@ -159,7 +171,7 @@ TEST_F(WriteRowTest, WholePartialAndSharedPixelsTakeTheirWriterAndWeights) {
   const Levels red = expectedLevels(1, 0, 0), green = expectedLevels(0, 1, 0);
   const struct {
     const char* what;
-    std::vector<SpanRecord> list;
+    std::vector<RowSpan> list;
     int32_t width;
     std::vector<WriterCall> calls;
   } kCases[] = {
@@ -211,7 +223,7 @@ TEST_F(WriteRowTest, WholePartialAndSharedPixelsTakeTheirWriterAndWeights) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     RecordingPicture picture(c.width, 1);
-    writeRow(c.list.data(), picture.target().topRow, picture.target(), c.width);
+    writeRow(ChainedRow(c.list).list, picture.target().topRow, picture.target(), c.width);
     EXPECT_EQ(picture.calls(), c.calls);
     EXPECT_EQ(picture.outside(), 0);
     EXPECT_EQ(picture.counts(), std::vector<int>(static_cast<size_t>(c.width), 1));
@@ -228,12 +240,12 @@ TEST_F(WriteRowTest, ChannelValuesGiveTheSameByteInEveryWriter) {
     SCOPED_TRACE(c.t);
     const float colour[4] = {0.0f, c.t, c.t, c.t};
     // A solid pixel, a gradient of two pixels and a pixel shared by two records.
-    const std::vector<SpanRecord> list = rowList({{256, COLOUR(colour), COLOUR(kNone)},
+    const std::vector<RowSpan> list = rowList({{256, COLOUR(colour), COLOUR(kNone)},
                                                   {512, COLOUR(colour), COLOUR(colour)},
                                                   {128, COLOUR(colour), COLOUR(kNone)},
                                                   {128, COLOUR(colour), COLOUR(kNone)}});
     RecordingPicture picture(4, 1);
-    writeRow(list.data(), picture.target().topRow, picture.target(), 4);
+    writeRow(ChainedRow(list).list, picture.target().topRow, picture.target(), 4);
     ASSERT_EQ(picture.calls().size(), 3u);
     // 130/256 + 130/256 of t is not t: the shared pixel is checked on its own.
     for (int i = 0; i < 9; ++i) EXPECT_EQ(picture.bytes()[static_cast<size_t>(i)], c.byte) << i;
@@ -242,6 +254,34 @@ TEST_F(WriteRowTest, ChannelValuesGiveTheSameByteInEveryWriter) {
   }
   EXPECT_EQ(biasedLevel(biasedChannel(0.5f)), 34953u);
   EXPECT_EQ(biasedChannel(0.1f), 2147483648.0f);
+}
+
+// A row through the standard writers is written on levels directly; through any other writers
+// with the writer calls. Both give the same bytes, whatever the channel values.
+TEST_F(WriteRowTest, TheStandardWritersWrittenDirectlyGiveTheBytesOfTheirCalls) {
+  constexpr float kOdd[4] = {0.5f, -0.25f, 2.0f, 0.3333f};
+  const float kHuge[4] = {0.0f, 3.0e38f, -1.0e38f, std::nanf("")};
+  const std::vector<std::vector<RowSpan>> kRows = {
+      rowList({{300, COLOUR(kRed), COLOUR(kGreen)}, {100, COLOUR(kBlue), COLOUR(kNone)},
+               {112, COLOUR(kHalfGrey), COLOUR(kNone)}, {1280, COLOUR(kOdd), COLOUR(kHalfGrey)}}),
+      rowList({{44, COLOUR(kRed), COLOUR(kNone)}, {468, COLOUR(kGreen), COLOUR(kBlue)},
+               {1, COLOUR(kOdd), COLOUR(kNone)}, {255, COLOUR(kHuge), COLOUR(kNone)},
+               {1024, COLOUR(kHuge), COLOUR(kOdd)}, {256, COLOUR(kOdd), COLOUR(kNone)}}),
+      rowList({{9000, COLOUR(kOdd), COLOUR(kRed)}}),
+  };
+  constexpr int32_t kW = 8;
+  const FrameTarget wrapped{nullptr, 3, 0,
+                            [](uint8_t* d, int32_t n, const BiasedRgb* c) { writeGradientSpan(d, n, c); },
+                            [](uint8_t* d, int32_t n, const BiasedRgb* c) { writeSolidSpan(d, n, c); },
+                            [](uint8_t* d, const BiasedRgb* c) { writePixel(d, c); }};
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<uint8_t> direct(3 * kW, 0x5A), called(3 * kW, 0x5A);
+    const ChainedRow row(kRows[i]);
+    writeRow(row.list, direct.data(), pixelFrameTarget(direct.data(), 0), kW);
+    writeRow(row.list, called.data(), wrapped, kW);
+    EXPECT_EQ(direct, called);
+  }
 }
 
 // Hand-made layers at 10 x 8 pixels (RasterFixture), written through a recording picture.

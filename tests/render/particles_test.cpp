@@ -170,14 +170,14 @@ TEST_F(ParticlesTest, SquaresAndDiscsCoverWhatTheirEdgesGive) {
 }
 
 // The colour at x of a row's span list, with the pieces' linear change.
-void colourAtX(const SpanRecord* list, int32_t x, float out[4]) {
-  for (const SpanRecord* r = list; r && r->length != 0; r = r->next) {
-    if (x < r->length) {
-      const float f = static_cast<float>(x) / static_cast<float>(r->length);
-      for (int c = 0; c < 4; ++c) out[c] = r->leftColour[c] + (r->rightColour[c] - r->leftColour[c]) * f;
+void colourAtX(const std::vector<RowSpan>& row, int32_t x, float out[4]) {
+  for (const RowSpan& r : row) {
+    if (x < r.length) {
+      const float f = static_cast<float>(x) / static_cast<float>(r.length);
+      for (int c = 0; c < 4; ++c) out[c] = r.leftColour[c] + (r.rightColour[c] - r.leftColour[c]) * f;
       return;
     }
-    x -= r->length;
+    x -= r.length;
   }
   for (int c = 0; c < 4; ++c) out[c] = c == 0 ? 1.0f : 0.0f;
 }
@@ -191,7 +191,7 @@ TEST_F(ParticlesTest, TwoColourDiscShadesFromRimToCentreLine) {
   EXPECT_EQ(edges().size(), 4u);  // rim left and right, upper and lower centre line
   startRaster();
   for (int32_t y = 0; y < 75; ++y) {
-    SpanRecord* list = rasterRow();
+    const Row list = rasterRow();
     if (y < 28 || y >= 48) {
       EXPECT_EQ(coverOf(pieces(list)).x1, 0) << "row " << y;
       continue;
@@ -225,7 +225,7 @@ TEST_F(ParticlesTest, RingDiscHasAFlatInnerDiscInsideItsRing) {
   // Rows 33 to 42 cross the inner disc (radius 5 from row 32.5): flat green in its middle.
   startRaster();
   for (int32_t y = 0; y < 75; ++y) {
-    SpanRecord* list = rasterRow();
+    const Row list = rasterRow();
     EXPECT_EQ(coverOf(pieces(list)).x1 != 0, y >= 28 && y < 48) << "row " << y;
     float c[4];
     colourAtX(list, static_cast<int32_t>(kCentreX), c);

@@ -56,7 +56,7 @@ class PolygonsTest : public test::RasterFixture {
   // The layer's colour on the pixel row through scene y = 0.5 (sample row 37).
   std::vector<test::RasterFixture::Piece> middleRow() {
     startRaster();
-    SpanRecord* row = nullptr;
+    Row row;
     for (int i = 0; i <= 37; ++i) row = rasterRow();
     return pieces(row);
   }
@@ -229,7 +229,7 @@ TEST_F(PolygonsTest, BackFacesOnlyWhenTwoSided) {
     EXPECT_EQ(e->code, e->x < 50.0f * 256.0f ? kEdgeALeft : kEdgeARight);
   }
   startRaster();
-  SpanRecord* row = nullptr;
+  Row row;
   for (int i = 0; i <= 37; ++i) row = rasterRow();
   EXPECT_EQ(colourAt(row, 50 * 256)[0], 0.0f);
 }

@@ -61,7 +61,7 @@ TEST_F(RasterEdgesTest, BandWeightsPerSampleStep) {
         float expected = 0.0f;
         for (const auto& [r, weight] : c.bands[band])
           if (r == row) expected = weight;
-        const SpanRecord* list = rasterRow();
+        const Row list = rasterRow();
         const auto got = pieces(list);
         ASSERT_EQ(got.size(), 1u) << "step " << c.step << " band " << band << " row " << row;
         EXPECT_EQ(got[0].length, 2560);
@@ -92,7 +92,7 @@ TEST_F(RasterEdgesTest, EdgeSteppingPerSampleStep) {
     edge(layer, kEdgeARight, p, nullptr, 0, layer->bandCount, 2560.0f);
     startRaster();
     for (int row = 0; row < 6; ++row) {
-      const SpanRecord* list = rasterRow();
+      const Row list = rasterRow();
       const int32_t taken = static_cast<int32_t>(layer->bandCursor - layer->bandEvents);
       EXPECT_EQ(taken, c.bandsTaken[row]) << "step " << c.step << " row " << row;
       EXPECT_EQ(e->x, 64.0f + 16.0f * static_cast<float>(taken - 1)) << "step " << c.step << " row " << row;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/math_tables.h"
@@ -85,51 +86,63 @@ class RasterFixture : public ::testing::Test {
     layer->bandEvents[row] = event;
   }
 
-  // Starts the raster stage for every layer of the frame.
-  static void startRaster() {
+  // Starts the raster stage for every layer of the frame, with an empty row (its arrays come from
+  // this frame's span pool).
+  void startRaster() {
+    lists_[0] = lists_[1] = RowSpanList{};
     enterSpanPoolMode();
     for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) ASSERT_TRUE(startLayerRaster(layer));
   }
 
-  // An empty row span list.
-  static SpanRecord* emptyRow() {
-    SpanRecord* head = allocSpan();
-    head->next = nullptr;
-    makeEndRecord(head);
-    return head;
+  using Row = std::vector<RowSpan>;
+
+  // One output row of the layer, composited behind the row so far, as composeFrame does it.
+  void rasterLayerInto(RenderLayer* layer) {
+    RowComposite composite = beginRowComposite(rowList_, spare_);
+    rasterLayerRow(layer, composite);
+    if (endRowComposite(composite)) std::swap(rowList_, spare_);
+  }
+  Row currentRow() const { return rowOf(*rowList_); }
+  static Row rowOf(const RowSpanList& list) {
+    Row row;
+    for (const RowChunk* c = list.first; c; c = c->next) row.insert(row.end(), c->spans, c->spans + c->count);
+    return row;
   }
 
-  // One output row of every layer, front first, into a fresh row list.
-  static SpanRecord* rasterRow() {
-    SpanRecord* row = emptyRow();
-    for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) rasterLayerRow(layer, row);
-    return row;
+  // One output row of every layer, front first, into an empty row.
+  Row rasterRow() {
+    emptyRowList(rowList_);
+    for (RenderLayer* layer = gRenderArena.layerList; layer; layer = layer->next) rasterLayerInto(layer);
+    return currentRow();
   }
 
   struct Piece {
     int32_t length;
     float colour[4];  // left colour
   };
-  static std::vector<Piece> pieces(const SpanRecord* list) {
+  static std::vector<Piece> pieces(const Row& row) {
     std::vector<Piece> out;
-    for (const SpanRecord* r = list; r && r->length != 0; r = r->next) {
-      Piece p{r->length, {}};
-      for (int c = 0; c < 4; ++c) p.colour[c] = r->leftColour[c];
+    for (const RowSpan& r : row) {
+      Piece p{r.length, {}};
+      for (int c = 0; c < 4; ++c) p.colour[c] = r.leftColour[c];
       out.push_back(p);
     }
     return out;
   }
 
   // The row's left colour at x (1/256 pixel).
-  static const float* colourAt(const SpanRecord* list, int32_t x) {
-    for (const SpanRecord* r = list; r && r->length != 0; r = r->next) {
-      if (x < r->length) return r->leftColour;
-      x -= r->length;
+  static const float* colourAt(const Row& row, int32_t x) {
+    for (const RowSpan& r : row) {
+      if (x < r.length) return r.leftColour;
+      x -= r.length;
     }
     return nullptr;
   }
 
   std::vector<unsigned char> arena_;
+  RowSpanList lists_[2] = {};
+  RowSpanList* rowList_ = &lists_[0];
+  RowSpanList* spare_ = &lists_[1];
 };
 
 }  // namespace mb::test

@@ -324,12 +324,13 @@ TEST_F(RasterSpansTest, SmoothPolygonFromLeftOfThePicture) {
   l->colour[1] = 0.0f;
   r->colour[1] = 1.0f;
   startRaster();
-  const SpanRecord* row = rasterRow();
-  ASSERT_EQ(row->length, 2048);
-  EXPECT_NEAR(row->leftColour[1], 512.0f / 2560.0f, 1e-6f);
-  EXPECT_EQ(row->rightColour[1], 1.0f);
-  EXPECT_EQ(row->next->length, 512);
-  EXPECT_EQ(row->next->leftColour[0], 1.0f);
+  const Row row = rasterRow();
+  ASSERT_EQ(row.size(), 2u);
+  ASSERT_EQ(row[0].length, 2048);
+  EXPECT_NEAR(row[0].leftColour[1], 512.0f / 2560.0f, 1e-6f);
+  EXPECT_EQ(row[0].rightColour[1], 1.0f);
+  EXPECT_EQ(row[1].length, 512);
+  EXPECT_EQ(row[1].leftColour[0], 1.0f);
 }
 
 // Bands of one row add up record by record: the second band's intervals split the first band's
@@ -346,20 +347,20 @@ TEST_F(RasterSpansTest, BandsOfOneRowSplitRecords) {
   edge(layer, kEdgeALeft, bar, nullptr, 1, 2, 1024.0f);
   edge(layer, kEdgeARight, bar, nullptr, 1, 2, 1536.0f);
   startRaster();
-  const SpanRecord* row = rasterRow();
+  const Row row = rasterRow();
   const int32_t lengths[] = {1024, 512, 1024};
   const float leftRed[] = {0.0f, 0.5f * 0.4f, 0.5f * 0.6f};
   const float rightRed[] = {0.5f * 0.4f, 0.5f * 0.6f, 0.5f};
   const float green[] = {0.0f, 0.5f, 0.0f};
   const float t[] = {0.5f, 0.0f, 0.5f};
-  for (int i = 0; i < 3; ++i, row = row->next) {
-    ASSERT_EQ(row->length, lengths[i]);
-    EXPECT_NEAR(row->leftColour[1], leftRed[i], 1e-6f) << i;
-    EXPECT_NEAR(row->rightColour[1], rightRed[i], 1e-6f) << i;
-    EXPECT_NEAR(row->leftColour[2], green[i], 1e-6f) << i;
-    EXPECT_NEAR(row->leftColour[0], t[i], 1e-6f) << i;
+  ASSERT_EQ(row.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(row[i].length, lengths[i]);
+    EXPECT_NEAR(row[i].leftColour[1], leftRed[i], 1e-6f) << i;
+    EXPECT_NEAR(row[i].rightColour[1], rightRed[i], 1e-6f) << i;
+    EXPECT_NEAR(row[i].leftColour[2], green[i], 1e-6f) << i;
+    EXPECT_NEAR(row[i].leftColour[0], t[i], 1e-6f) << i;
   }
-  EXPECT_EQ(row->length, 0);
 }
 
 }  // namespace
@@ -407,15 +408,15 @@ TEST_F(OutlineRowTest, ExhaustedSpanPool) {
   outlineEdge(layer, kEdgeOutlineLeft, a, 2.0f);
   outlineEdge(layer, kEdgeOutlineRight, a, 6.0f);
   startRaster();
-  SpanRecord* row = emptyRow();
   int32_t spare = 0;
   while (allocSpan()) ++spare;
   EXPECT_GT(spare, 0);
   EXPECT_FALSE(reserveSpans(1));
   for (int i = 0; i < 3; ++i) {
-    rasterLayerRow(layer, row);
+    emptyRowList(rowList_);
+    rasterLayerInto(layer);
     int32_t total = 0;
-    for (const auto& p : pieces(row)) total += p.length;
+    for (const auto& p : pieces(currentRow())) total += p.length;
     EXPECT_LE(total, 2560);
   }
 }
