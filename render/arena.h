@@ -18,7 +18,7 @@ constexpr size_t roundToArenaStep(size_t bytes) { return (bytes + kArenaStep - 1
 
 // The i686 build keeps 6,500,000 bytes with 400,000 of scratch. The busiest frame of any edition
 // (every layer showing, tests/host/worst_frame_test.cpp) has 4.46 MB of records and peaks at
-// 4.51 MB with the raster's spans: the record room holds over a third more, the whole area over
+// 4.50 MB with the raster's spans: the record room holds over a third more, the whole area over
 // two fifths. Every render record of a 64-bit build is at most twice its i686 size once both are
 // rounded to their arena step (the render tests check this record by record), so twice the area
 // holds the same frames.
