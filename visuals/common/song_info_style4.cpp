@@ -5,7 +5,7 @@
 #include "engine/class_modes.h"
 #include "engine/colours.h"
 #include "render/mesh_transforms.h"
-#include "visuals/common/perspective_song_info.h"
+#include "visuals/common/camera_song_info.h"
 #include "visuals/common/song_info_style4_internal.h"
 
 namespace mb {

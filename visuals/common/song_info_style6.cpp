@@ -2,7 +2,7 @@
 
 #include "engine/class_adapter.h"
 #include "engine/class_modes.h"
-#include "visuals/common/perspective_song_info.h"
+#include "visuals/common/camera_song_info.h"
 #include "visuals/common/song_info_style6_internal.h"
 
 namespace mb {

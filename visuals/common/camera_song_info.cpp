@@ -1,4 +1,4 @@
-#include "visuals/common/perspective_song_info.h"
+#include "visuals/common/camera_song_info.h"
 
 #include "base/math_tables.h"
 #include "render/scene.h"
