@@ -226,8 +226,10 @@ bool parseSizes(const char* text, std::vector<Size>* sizes) {
       return false;
     sizes->push_back(size);
     c += used;
-    if (*c == ',') ++c;
-    else if (*c) return false;
+    if (*c == ',')
+      ++c;
+    else if (*c)
+      return false;
   }
   return !sizes->empty();
 }
@@ -258,8 +260,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parseOptions(argc, argv, &o)) {
-    std::fprintf(stderr,
-                 "usage: frame_bench [--editions 0,2,7] [--sizes 640x480,1920x1080] [--reps R] [--frames F]\n");
+    std::fprintf(stderr, "usage: frame_bench [--editions 0,2,7] [--sizes 640x480,1920x1080] [--reps R] [--frames F]\n");
     return 2;
   }
   std::printf("frame_bench: %d-bit build, %d repetition(s), %d frame(s) measured per mode and repetition\n",

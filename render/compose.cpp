@@ -41,7 +41,8 @@ PixelLevels levelsOf(__m128 colour) {
   const __m128i below = _mm_cmplt_epi32(high, biasHigh);
   const __m128i at = _mm_cmpeq_epi32(high, biasHigh);
   const __m128i low = _mm_and_si128(bits, _mm_set1_epi32(0xFFFF));
-  const __m128i levels = _mm_or_si128(_mm_and_si128(at, low), _mm_andnot_si128(_mm_or_si128(below, at), _mm_set1_epi32(0xFFFF)));
+  const __m128i levels =
+      _mm_or_si128(_mm_and_si128(at, low), _mm_andnot_si128(_mm_or_si128(below, at), _mm_set1_epi32(0xFFFF)));
   alignas(16) int32_t lane[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lane), levels);
   return PixelLevels{lane[3], lane[2], lane[1]};
@@ -58,41 +59,40 @@ void writeRowLevels(const RowSpanList& list, uint8_t* destination, int32_t width
   __m128 sum = _mm_setzero_ps();  // lanes r, g, b: the pending partial pixel
   int32_t missing = 0;
   for (const RowChunk* chunk = list.first; chunk && room > 0; chunk = chunk->next)
-  for (const RowSpan* r = chunk->spans; r != chunk->spans + chunk->count && r->length > 0 && room > 0; ++r) {
-    int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
-    room -= remaining;
-    const __m128 left = loadColour(r->leftColour);
-    if (missing != 0) {
-      if (remaining < missing) {
-        sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[remaining >> 2])));
-        missing -= remaining;
-        continue;
+    for (const RowSpan* r = chunk->spans; r != chunk->spans + chunk->count && r->length > 0 && room > 0; ++r) {
+      int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
+      room -= remaining;
+      const __m128 left = loadColour(r->leftColour);
+      if (missing != 0) {
+        if (remaining < missing) {
+          sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[remaining >> 2])));
+          missing -= remaining;
+          continue;
+        }
+        sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[missing >> 2])));
+        writePixelLevels(destination, levelsOf(sum));
+        destination += 3;
+        remaining -= missing;
+        missing = 0;
       }
-      sum = _mm_add_ps(sum, _mm_mul_ps(left, _mm_set1_ps(gCoverageTable[missing >> 2])));
-      writePixelLevels(destination, levelsOf(sum));
-      destination += 3;
-      remaining -= missing;
-      missing = 0;
-    }
-    __m128 colour = left;
-    const int32_t whole = remaining / kPixelLength;
-    if (whole >= 1) {
-      if (remaining == kPixelLength) {
-        writePixelLevels(destination, levelsOf(left));
-      } else {
-        colour = loadColour(r->rightColour);
-        writeGradientLevels(destination, whole, levelsOf(left), levelsOf(colour));
+      __m128 colour = left;
+      const int32_t whole = remaining / kPixelLength;
+      if (whole >= 1) {
+        if (remaining == kPixelLength) {
+          writePixelLevels(destination, levelsOf(left));
+        } else {
+          colour = loadColour(r->rightColour);
+          writeGradientLevels(destination, whole, levelsOf(left), levelsOf(colour));
+        }
+        destination += static_cast<ptrdiff_t>(whole) * 3;
       }
-      destination += static_cast<ptrdiff_t>(whole) * 3;
+      const int32_t part = remaining % kPixelLength;
+      if (part != 0) {
+        sum = _mm_mul_ps(colour, _mm_set1_ps(gCoverageTable[part >> 2]));
+        missing = kPixelLength - part;
+      }
     }
-    const int32_t part = remaining % kPixelLength;
-    if (part != 0) {
-      sum = _mm_mul_ps(colour, _mm_set1_ps(gCoverageTable[part >> 2]));
-      missing = kPixelLength - part;
-    }
-  }
 }
-
 
 }  // namespace
 
@@ -113,42 +113,42 @@ void writeRow(const RowSpanList& list, uint8_t* destination, const FrameTarget& 
   float sum[3] = {0.0f, 0.0f, 0.0f};                          // of the pending partial pixel
   int32_t missing = 0;                                        // coverage the pending pixel still lacks
   for (const RowChunk* chunk = list.first; chunk && room > 0; chunk = chunk->next)
-  for (const RowSpan* r = chunk->spans; r != chunk->spans + chunk->count && r->length > 0 && room > 0; ++r) {
-    int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
-    room -= remaining;
-    if (missing != 0) {
-      if (remaining < missing) {
-        addWeighted(sum, r->leftColour, gCoverageTable[remaining >> 2]);
-        missing -= remaining;
-        continue;
+    for (const RowSpan* r = chunk->spans; r != chunk->spans + chunk->count && r->length > 0 && room > 0; ++r) {
+      int32_t remaining = r->length < room ? r->length : static_cast<int32_t>(room);
+      room -= remaining;
+      if (missing != 0) {
+        if (remaining < missing) {
+          addWeighted(sum, r->leftColour, gCoverageTable[remaining >> 2]);
+          missing -= remaining;
+          continue;
+        }
+        addWeighted(sum, r->leftColour, gCoverageTable[missing >> 2]);
+        const BiasedRgb pixel = biasedSum(sum);
+        target.pixel(destination, &pixel);
+        destination += bytesPerPixel;
+        remaining -= missing;
+        missing = 0;
       }
-      addWeighted(sum, r->leftColour, gCoverageTable[missing >> 2]);
-      const BiasedRgb pixel = biasedSum(sum);
-      target.pixel(destination, &pixel);
-      destination += bytesPerPixel;
-      remaining -= missing;
-      missing = 0;
-    }
-    const float* colour = r->leftColour;  // the colour the partial pixel after the run takes
-    const int32_t whole = remaining / kPixelLength;
-    if (whole >= 1) {
-      if (remaining == kPixelLength) {
-        const BiasedRgb solid = biasedColour(r->leftColour);
-        target.solid(destination, 1, &solid);
-      } else {
-        const BiasedRgb run[2] = {biasedColour(r->leftColour), biasedColour(r->rightColour)};
-        target.gradient(destination, whole, run);
-        colour = r->rightColour;
+      const float* colour = r->leftColour;  // the colour the partial pixel after the run takes
+      const int32_t whole = remaining / kPixelLength;
+      if (whole >= 1) {
+        if (remaining == kPixelLength) {
+          const BiasedRgb solid = biasedColour(r->leftColour);
+          target.solid(destination, 1, &solid);
+        } else {
+          const BiasedRgb run[2] = {biasedColour(r->leftColour), biasedColour(r->rightColour)};
+          target.gradient(destination, whole, run);
+          colour = r->rightColour;
+        }
+        destination += static_cast<ptrdiff_t>(whole) * bytesPerPixel;
       }
-      destination += static_cast<ptrdiff_t>(whole) * bytesPerPixel;
+      const int32_t part = remaining % kPixelLength;
+      if (part != 0) {
+        const float weight = gCoverageTable[part >> 2];
+        for (int c = 0; c < 3; ++c) sum[c] = colour[c + 1] * weight;
+        missing = kPixelLength - part;
+      }
     }
-    const int32_t part = remaining % kPixelLength;
-    if (part != 0) {
-      const float weight = gCoverageTable[part >> 2];
-      for (int c = 0; c < 3; ++c) sum[c] = colour[c + 1] * weight;
-      missing = kPixelLength - part;
-    }
-  }
 }
 
 bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height) {
@@ -168,8 +168,7 @@ bool composeFrameRows(const FrameTarget& target, int32_t width, int32_t height) 
       rasterLayerRow(layer, composite);
       if (endRowComposite(composite)) std::swap(rowList, spare);
     }
-    writeRow(*rowList, target.topRow + static_cast<ptrdiff_t>(row) * target.pitch, target,
-             width);
+    writeRow(*rowList, target.topRow + static_cast<ptrdiff_t>(row) * target.pitch, target, width);
   }
   return !gRenderArena.rowOverflow;
 }

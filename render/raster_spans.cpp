@@ -276,7 +276,8 @@ void walkBand(RenderLayer* layer, float w, bool rowDone, float carry, RowComposi
         s.lengthFloat = static_cast<float>(length);
         const __m128 weight = _mm_set1_ps(w);
         storeColour(s.leftColour, _mm_mul_ps(weight, loadColour(v0)));
-        storeColour(s.rightColour, _mm_mul_ps(weight, loadColour(lists.depthList == nullptr || length > kPixelLength ? v1 : v0)));
+        storeColour(s.rightColour,
+                    _mm_mul_ps(weight, loadColour(lists.depthList == nullptr || length > kPixelLength ? v1 : v0)));
         s.slopesValid = 0;
         compositeBehind(row, &s);
         position = x1;

@@ -241,9 +241,9 @@ TEST_F(WriteRowTest, ChannelValuesGiveTheSameByteInEveryWriter) {
     const float colour[4] = {0.0f, c.t, c.t, c.t};
     // A solid pixel, a gradient of two pixels and a pixel shared by two records.
     const std::vector<RowSpan> list = rowList({{256, COLOUR(colour), COLOUR(kNone)},
-                                                  {512, COLOUR(colour), COLOUR(colour)},
-                                                  {128, COLOUR(colour), COLOUR(kNone)},
-                                                  {128, COLOUR(colour), COLOUR(kNone)}});
+                                               {512, COLOUR(colour), COLOUR(colour)},
+                                               {128, COLOUR(colour), COLOUR(kNone)},
+                                               {128, COLOUR(colour), COLOUR(kNone)}});
     RecordingPicture picture(4, 1);
     writeRow(ChainedRow(list).list, picture.target().topRow, picture.target(), 4);
     ASSERT_EQ(picture.calls().size(), 3u);
@@ -262,15 +262,22 @@ TEST_F(WriteRowTest, TheStandardWritersWrittenDirectlyGiveTheBytesOfTheirCalls) 
   constexpr float kOdd[4] = {0.5f, -0.25f, 2.0f, 0.3333f};
   const float kHuge[4] = {0.0f, 3.0e38f, -1.0e38f, std::nanf("")};
   const std::vector<std::vector<RowSpan>> kRows = {
-      rowList({{300, COLOUR(kRed), COLOUR(kGreen)}, {100, COLOUR(kBlue), COLOUR(kNone)},
-               {112, COLOUR(kHalfGrey), COLOUR(kNone)}, {1280, COLOUR(kOdd), COLOUR(kHalfGrey)}}),
-      rowList({{44, COLOUR(kRed), COLOUR(kNone)}, {468, COLOUR(kGreen), COLOUR(kBlue)},
-               {1, COLOUR(kOdd), COLOUR(kNone)}, {255, COLOUR(kHuge), COLOUR(kNone)},
-               {1024, COLOUR(kHuge), COLOUR(kOdd)}, {256, COLOUR(kOdd), COLOUR(kNone)}}),
+      rowList({{300, COLOUR(kRed), COLOUR(kGreen)},
+               {100, COLOUR(kBlue), COLOUR(kNone)},
+               {112, COLOUR(kHalfGrey), COLOUR(kNone)},
+               {1280, COLOUR(kOdd), COLOUR(kHalfGrey)}}),
+      rowList({{44, COLOUR(kRed), COLOUR(kNone)},
+               {468, COLOUR(kGreen), COLOUR(kBlue)},
+               {1, COLOUR(kOdd), COLOUR(kNone)},
+               {255, COLOUR(kHuge), COLOUR(kNone)},
+               {1024, COLOUR(kHuge), COLOUR(kOdd)},
+               {256, COLOUR(kOdd), COLOUR(kNone)}}),
       rowList({{9000, COLOUR(kOdd), COLOUR(kRed)}}),
   };
   constexpr int32_t kW = 8;
-  const FrameTarget wrapped{nullptr, 3, 0,
+  const FrameTarget wrapped{nullptr,
+                            3,
+                            0,
                             [](uint8_t* d, int32_t n, const BiasedRgb* c) { writeGradientSpan(d, n, c); },
                             [](uint8_t* d, int32_t n, const BiasedRgb* c) { writeSolidSpan(d, n, c); },
                             [](uint8_t* d, const BiasedRgb* c) { writePixel(d, c); }};

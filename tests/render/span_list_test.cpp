@@ -129,7 +129,8 @@ TEST_F(CompositeBehindTest, TheRowTakesChunksAsItNeedsThemAndReusesThePassedOnes
   }
   RowSpanList empty{};
   emptyRowList(&out_);
-  while (gRenderArena.freeRowChunks) gRenderArena.freeRowChunks = static_cast<RowChunk*>(gRenderArena.freeRowChunks)->next;
+  while (gRenderArena.freeRowChunks)
+    gRenderArena.freeRowChunks = static_cast<RowChunk*>(gRenderArena.freeRowChunks)->next;
   c = beginRowComposite(&empty, &full);
   for (SpanRecord* s : layer) compositeBehind(c, s);
   endRowComposite(c);

@@ -36,8 +36,8 @@ struct KeyAt {
   const char* keys;
 };
 const KeyAt kKeys[] = {
-    {20, "s"},  {60, "r"},   {100, "ff"}, {140, "aa"}, {180, "oh"}, {220, "ex"}, {260, "e"},
-    {300, "g"}, {340, "s"},  {380, "ds"}, {420, "rr"}, {460, "xx"}, {500, "aa"}, {540, "f"},
+    {20, "s"},  {60, "r"},  {100, "ff"}, {140, "aa"}, {180, "oh"}, {220, "ex"}, {260, "e"},
+    {300, "g"}, {340, "s"}, {380, "ds"}, {420, "rr"}, {460, "xx"}, {500, "aa"}, {540, "f"},
 };
 
 uint32_t folded(uint64_t hash) { return static_cast<uint32_t>(hash ^ (hash >> 32)); }
@@ -74,7 +74,8 @@ TEST(EditionFrames, EveryEditionGivesTheSameFramesOnEveryBuild) {
         std::snprintf(path, sizeof path, "edition-frame-%d-%d.png", static_cast<int>(edition), static_cast<int>(frame));
         ADD_FAILURE() << "frame " << frame << " (tick " << tick << ") has hash 0x" << std::hex << hashes.back()
                       << ", expected 0x" << kExpected[edition][frame] << std::dec
-                      << (picture.save(path) ? "; the picture is in " : "; the picture could not be written to ") << path;
+                      << (picture.save(path) ? "; the picture is in " : "; the picture could not be written to ")
+                      << path;
       }
     }
     EXPECT_EQ(picture.presented(), kFrames);
