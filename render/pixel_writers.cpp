@@ -11,11 +11,9 @@ namespace {
 
 constexpr uint32_t kBiasHigh = 0x4F00;  // high half of the float 2^31
 
-using Levels = PixelLevels;
-
-Levels levelsOf(const BiasedRgb& colour) {
-  return Levels{static_cast<int32_t>(biasedLevel(colour.blue)), static_cast<int32_t>(biasedLevel(colour.green)),
-                static_cast<int32_t>(biasedLevel(colour.red))};
+PixelLevels levelsOf(const BiasedRgb& colour) {
+  return PixelLevels{static_cast<int32_t>(biasedLevel(colour.blue)), static_cast<int32_t>(biasedLevel(colour.green)),
+                     static_cast<int32_t>(biasedLevel(colour.red))};
 }
 
 // The per-pixel change of a run from level a towards level b: (b - a) / n, rounded toward zero
@@ -35,7 +33,7 @@ int32_t gradientStep(int32_t a, int32_t b, int32_t q) {
 constexpr int32_t kBlockPixels = 16;
 constexpr int32_t kBlockBytes = 3 * kBlockPixels;
 
-int32_t writeGradientBlocks(uint8_t* destination, int32_t n, const Levels& from, const Levels& step) {
+int32_t writeGradientBlocks(uint8_t* destination, int32_t n, const PixelLevels& from, const PixelLevels& step) {
   const int32_t first[3] = {from.blue, from.green, from.red};
   const int32_t perPixel[3] = {step.blue, step.green, step.red};
   uint16_t lane[kBlockBytes];
@@ -66,12 +64,9 @@ uint32_t biasedLevel(float channel) {
 
 void writePixel(uint8_t* destination, const BiasedRgb* colour) { writePixelLevels(destination, levelsOf(*colour)); }
 
-void writeSolidLevels(uint8_t* destination, int32_t n, const PixelLevels& levels) {
-  for (int32_t k = 0; k < n; ++k, destination += 3) writePixelLevels(destination, levels);
-}
-
 void writeSolidSpan(uint8_t* destination, int32_t n, const BiasedRgb* colour) {
-  writeSolidLevels(destination, n, levelsOf(*colour));
+  const PixelLevels levels = levelsOf(*colour);
+  for (int32_t k = 0; k < n; ++k, destination += 3) writePixelLevels(destination, levels);
 }
 
 void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours) {
@@ -81,8 +76,8 @@ void writeGradientSpan(uint8_t* destination, int32_t n, const BiasedRgb* colours
 void writeGradientLevels(uint8_t* destination, int32_t n, const PixelLevels& from, const PixelLevels& towards) {
   if (n < 1) return;
   const int32_t q = -65536 / n;
-  const Levels step{gradientStep(from.blue, towards.blue, q), gradientStep(from.green, towards.green, q),
-                    gradientStep(from.red, towards.red, q)};
+  const PixelLevels step{gradientStep(from.blue, towards.blue, q), gradientStep(from.green, towards.green, q),
+                         gradientStep(from.red, towards.red, q)};
   // Setting up the lanes pays off from two blocks on.
   const int32_t done = n >= kBlockPixels * 2 ? writeGradientBlocks(destination, n, from, step) : 0;
   destination += static_cast<ptrdiff_t>(done) * 3;

@@ -23,10 +23,8 @@ struct PixelLevels {
   int32_t red;
 };
 
-// The writers on levels: what writeGradientSpan, writeSolidSpan and writePixel write for colours
-// of these levels.
+// The writers on levels: what writeGradientSpan and writePixel write for colours of these levels.
 void writeGradientLevels(uint8_t* destination, int32_t n, const PixelLevels& from, const PixelLevels& towards);
-void writeSolidLevels(uint8_t* destination, int32_t n, const PixelLevels& levels);
 inline void writePixelLevels(uint8_t* destination, const PixelLevels& levels) {
   destination[0] = static_cast<uint8_t>(levels.blue >> 8);
   destination[1] = static_cast<uint8_t>(levels.green >> 8);

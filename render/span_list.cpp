@@ -6,6 +6,13 @@ namespace mb {
 
 namespace {
 
+// Makes r an end record; its link stays as it is.
+void makeEndRecord(SpanRecord* r) {
+  r->length = 0;
+  r->lengthFloat = 0.0f;
+  r->slopesValid = 0;
+}
+
 __m128 spanSlopes(SpanRecord* r) {
   if (!r->slopesValid) {
     storeColour(r->slopes, _mm_div_ps(_mm_sub_ps(loadColour(r->leftColour), loadColour(r->rightColour)),
@@ -53,12 +60,6 @@ SpanRecord* splitSpan(SpanRecord* r, int32_t length, float lengthFloat) {
 }
 
 }  // namespace
-
-void makeEndRecord(SpanRecord* r) {
-  r->length = 0;
-  r->lengthFloat = 0.0f;
-  r->slopesValid = 0;
-}
 
 void resetSpanList(SpanRecord* r) {
   if (SpanRecord* first = r->next) {

@@ -46,14 +46,6 @@ inline __m128 behind(__m128 u, __m128 v) {
   return _mm_move_ss(_mm_add_ps(u, product), product);
 }
 
-// u = v composited behind u.
-inline void compositeColourBehind(float u[4], const float v[4]) {
-  storeColour(u, behind(loadColour(u), loadColour(v)));
-}
-
-// Makes r an end record; its link stays as it is.
-void makeEndRecord(SpanRecord* r);
-
 // Returns every record behind r to the span pool; r becomes the list's end record.
 void resetSpanList(SpanRecord* r);
 
