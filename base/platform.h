@@ -1,5 +1,5 @@
 // The platform seam: the few operations of the operating system that the host needs.
-// host/win32 implements them with the Windows API; host/standin implements them on Linux for the
+// platform/win32 implements them with the Windows API; platform/standin implements them on Linux for the
 // native tests and tools. Everything above this line is platform-free.
 #pragma once
 
@@ -117,7 +117,7 @@ struct PlatformServices {
   int32_t (*modalDialog)(void* module, int32_t resource, WindowHandle owner, const DialogHandler* handler);
 };
 
-// The platform's own services (host/win32 or host/standin).
+// The platform's own services (platform/win32 or platform/standin).
 const PlatformServices& nativePlatformServices();
 // The services in use: the platform's own unless replaced.
 const PlatformServices& platform();
@@ -192,7 +192,7 @@ struct FontServices {
   void (*enumerateFaces)(DrawContext dc, FaceVisitor visit, void* data);
 };
 
-// The platform's own font operations (host/win32 or host/standin).
+// The platform's own font operations (platform/win32 or platform/standin).
 const FontServices& nativeFontServices();
 // The font operations in use: the platform's own unless replaced.
 const FontServices& fontServices();

@@ -30,7 +30,7 @@
 #include "host/engine_calls.h"
 #include "host/frame_buffer.h"
 #include "host/preference_store.h"
-#include "host/standin/standin_window.h"
+#include "platform/standin/standin_window.h"
 #include "render/arena.h"
 #include "render/renderer.h"
 #include "tools/png_file.h"

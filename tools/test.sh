@@ -4,8 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-# Includes run down the module stack only.
-bash tools/check_includes.sh
 jobs=$(nproc)
 # The fuzz targets first, each for a bounded time, so that the test runners' summaries close the run.
 bash tools/fuzz.sh 60

@@ -19,8 +19,8 @@
 #include "host/options_dialog.h"
 #include "host/preference_store.h"
 #include "host/song_font.h"
-#include "host/standin/scripted_dialog.h"
-#include "host/standin/standin_window.h"
+#include "platform/standin/scripted_dialog.h"
+#include "platform/standin/standin_window.h"
 #include "tests/host/options_dialog_support.h"
 #include "tests/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/options_dialog.h"
-#include "host/standin/scripted_dialog.h"
+#include "platform/standin/scripted_dialog.h"
 
 namespace mb::test {
 

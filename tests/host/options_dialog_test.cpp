@@ -11,7 +11,7 @@
 
 #include "base/text.h"
 #include "host/frame_buffer.h"
-#include "host/standin/scripted_dialog.h"
+#include "platform/standin/scripted_dialog.h"
 #include "tests/host/options_dialog_support.h"
 
 namespace mb {

@@ -10,7 +10,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "host/standin/standin_window.h"
+#include "platform/standin/standin_window.h"
 #endif
 
 namespace mb::test {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/platform.h"
-#include "host/win32/dialog_win32.h"
+#include "platform/win32/dialog_win32.h"
 
 namespace mb {
 

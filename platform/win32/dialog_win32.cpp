@@ -1,4 +1,4 @@
-#include "host/win32/dialog_win32.h"
+#include "platform/win32/dialog_win32.h"
 
 #include <windows.h>
 

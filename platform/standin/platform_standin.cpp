@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "host/standin/scripted_dialog.h"
-#include "host/standin/standin_window.h"
+#include "platform/standin/scripted_dialog.h"
+#include "platform/standin/standin_window.h"
 
 namespace mb {
 

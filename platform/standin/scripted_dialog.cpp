@@ -1,4 +1,4 @@
-#include "host/standin/scripted_dialog.h"
+#include "platform/standin/scripted_dialog.h"
 
 #include <algorithm>
 #include <cstring>
