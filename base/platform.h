@@ -103,7 +103,8 @@ struct PlatformServices {
                                BitmapHandle* previous);
   // Selects previous back into the context and deletes the bitmap.
   void (*deleteBitmap)(DrawContext context, BitmapHandle bitmap, BitmapHandle previous);
-  // Copies width x height pixels from the context's origin into the window's client area at (x, y).
+  // Copies width x height pixels from the context's origin into the window's client area at (x, y);
+  // nothing without a window (null).
   void (*present)(WindowHandle window, DrawContext source, int32_t x, int32_t y, int32_t width, int32_t height);
 
   // The window's client-area device context with a transparent text background; null on failure.

@@ -11,6 +11,7 @@
 //   }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -36,6 +37,13 @@ struct ClassShape {
   int32_t maxDrawVariant = 0;
   int32_t maxMode = 0;
 };
+
+// The last index of a table a class picks from by draw variant or mode: its maxDrawVariant or
+// maxMode, so the range follows the table.
+template <typename Entry, size_t N>
+constexpr int32_t lastIndex(const Entry (&)[N]) {
+  return static_cast<int32_t>(N) - 1;
+}
 
 namespace class_adapter {
 

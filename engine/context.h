@@ -18,8 +18,6 @@ struct PreferenceRecord;
 struct EditionSettings;
 struct SongFont;
 
-constexpr int32_t kPolicyTimerCount = 7;
-
 // Answer of engine command 3.
 struct EngineSizes {
   int32_t preferenceSize;  // 6184

@@ -21,6 +21,16 @@ namespace {
 constexpr int32_t kMajorVersion = 3;
 constexpr int32_t kMinorVersion = 0;
 
+// The edition visual's first fade-in, and its fade-out when a new viewpoint replaces it.
+constexpr int32_t kEditionVisualFadeIn = 79;
+constexpr int32_t kEditionVisualFadeOut = 119;
+// With the logo at start the edition visual and the first song information wait for it.
+constexpr int32_t kEditionVisualDelayWithLogo = 119;
+constexpr int32_t kSongInfoDelayWithLogo = 200;
+constexpr int32_t kSongInfoDelayWithoutLogo = 40;
+
+static_assert(kMaxColourScheme == kColourSchemeCount - 1, "the stored scheme indexes the scheme table");
+
 // The edition visual's effect and viewpoint ranges; 0 while no edition visual is registered.
 int32_t editionMaxMode() {
   const VisualClass* visual = classRegistry[kEditionVisualClass];
@@ -52,8 +62,9 @@ void startLayers(EngineContext* context) {
   setOsdRange(osd, 4, kMaxInfoStyle);
 
   ClassEntry* classes = context->classes;
-  queueLayerRequest(&layers[kEditionLayer], {&classes[kEditionVisualClass], 0, context->editionVisualDelay, 79, 0, 119,
-                                             kNoMode, kNoMode, kNoMode, kNoMode});
+  queueLayerRequest(&layers[kEditionLayer],
+                    {&classes[kEditionVisualClass], 0, context->editionVisualDelay, kEditionVisualFadeIn, 0,
+                     kEditionVisualFadeOut, kNoMode, kNoMode, kNoMode, kNoMode});
   queueLayerRequest(&layers[kSettingsOsdLayer],
                     {&classes[kSettingsOsdClass], 0, 0, 0, 0, 0, kNoMode, kNoMode, kNoMode, kNoMode});
   queueLayerRequest(&layers[kHelpLayer],
@@ -61,7 +72,11 @@ void startLayers(EngineContext* context) {
 }
 
 // The four lines of the profiling overlay; each keeps its digits until the next overlay.
-char gOverlayLines[4][18] = {"cycle : ?????????", "stack : ?????????", "image : ?????????", "frame : ?????????"};
+constexpr int32_t kOverlayLineCount = 4;
+constexpr int32_t kOverlayLineLength = 17;
+constexpr int32_t kOverlayDigitsAt = 8;  // behind "cycle : "
+char gOverlayLines[kOverlayLineCount][kOverlayLineLength + 1] = {"cycle : ?????????", "stack : ?????????",
+                                                                 "image : ?????????", "frame : ?????????"};
 
 bool drawsProfilingOverlay(int32_t debugMode) {
   return debugMode == 1 || debugMode == 3 || debugMode == 4 || debugMode == 5;
@@ -71,13 +86,16 @@ bool drawsProfilingOverlay(int32_t debugMode) {
 // span too long for the wrapping 32-bit difference (the overlay was off for over 35 minutes)
 // comes out negative and shows as 0.
 void drawProfilingOverlay() {
-  const int32_t values[4] = {
+  const int32_t values[kOverlayLineCount] = {
       getProfileElapsed(kMarkTickStart, kMarkTickEnd), getProfileElapsed(kMarkDrawStart, kMarkComposeStart),
       getProfileElapsed(kMarkComposeStart, kMarkComposeEnd), getProfileElapsed(kMarkOverlay, kMarkComposeEnd)};
   setProfileMark(kMarkOverlay);
-  for (int i = 0; i < 4; ++i) formatDecimal(values[i] < 0 ? 0 : values[i], gOverlayLines[i] + 8, 9);
+  for (int i = 0; i < kOverlayLineCount; ++i) {
+    formatDecimal(values[i] < 0 ? 0 : values[i], gOverlayLines[i] + kOverlayDigitsAt,
+                  kOverlayLineLength - kOverlayDigitsAt);
+  }
   hostServices().setDebugTextColour(50, 230, 230);
-  for (int i = 0; i < 4; ++i) hostServices().drawDebugLine(i + 1, gOverlayLines[i], 17);
+  for (int i = 0; i < kOverlayLineCount; ++i) hostServices().drawDebugLine(i + 1, gOverlayLines[i], kOverlayLineLength);
 }
 
 bool buildContext(EngineContext* context, PreferenceRecord* record, float now, int32_t seed) {
@@ -117,8 +135,8 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
   context->ignoreNextSongInfo = 1;
 
   const bool logoAtStart = getShowLogoAtStart(context) != 0;
-  context->editionVisualDelay = logoAtStart ? 119 : 0;
-  context->songInfoDelay = logoAtStart ? 200 : 40;
+  context->editionVisualDelay = logoAtStart ? kEditionVisualDelayWithLogo : 0;
+  context->songInfoDelay = logoAtStart ? kSongInfoDelayWithLogo : kSongInfoDelayWithoutLogo;
 
   initMathTables(seed);
   buildFreeList(&context->poolHead, enginePoolStorage(context), static_cast<size_t>(poolTotals.poolElementSize),

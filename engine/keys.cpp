@@ -153,7 +153,7 @@ void runEntry(EngineContext* context, uint16_t key) {
   o->highlight = k;
   switch (o->digitCount) {
     case 0:
-      o->prompt[0] = o->codes[3 * k];
+      o->prompt[0] = o->codes[kOsdCodeLength * k];
       o->prompt[1] = '_';
       o->prompt[2] = '_';
       o->prompt[3] = '\0';
@@ -204,7 +204,7 @@ void setOsdRange(OsdTextRecord* record, int32_t category, int32_t maximum) {
 }
 
 void writeOsdCode(OsdTextRecord* record, int32_t value, char letter, int32_t position) {
-  if (position < 0 || position > static_cast<int32_t>(sizeof record->codes) - 3) return;
+  if (position < 0 || position > static_cast<int32_t>(sizeof record->codes) - kOsdCodeLength) return;
   record->codes[position] = letter;
   record->codes[position + 1] = digitChar(value / 10);
   record->codes[position + 2] = digitChar(value);

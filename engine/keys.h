@@ -11,6 +11,7 @@ namespace mb {
 struct EngineContext;
 
 constexpr int32_t kSettingCount = kSettingCategoryCount;
+constexpr int32_t kOsdCodeLength = 3;  // a category letter and two digits
 constexpr int32_t kNoHighlight = 5;
 constexpr int32_t kDebugAccessNumber = 7315;
 
@@ -21,12 +22,12 @@ constexpr int32_t kInputDebugAccess = 6;
 constexpr int32_t kInputDebugMode = 7;
 
 struct OsdTextRecord {
-  char codes[15];       // five 3-character codes "B01T02P00L00I05", no NUL of its own
-  char ranges[5][9];    // per category " [00-05]" and a NUL
-  int32_t highlight;    // category being entered, 0..4; 5 none
-  char prompt[4];       // the category letter and two characters, then a NUL
-  int32_t maxima[5];    // category maxima
-  int32_t inputTarget;  // 0 none, 1..5 categories B T P L I, 6 debug access number, 7 debug mode
+  char codes[kSettingCount * kOsdCodeLength];  // five 3-character codes "B01T02P00L00I05", no NUL of its own
+  char ranges[kSettingCount][9];               // per category " [00-05]" and a NUL
+  int32_t highlight;                           // category being entered, 0..4; 5 none
+  char prompt[kOsdCodeLength + 1];             // the category letter and two characters, then a NUL
+  int32_t maxima[kSettingCount];               // category maxima
+  int32_t inputTarget;                         // 0 none, 1..5 categories B T P L I, 6 debug access number, 7 debug mode
   int32_t digitCount;
   int32_t typedNumber;
   int32_t debugMode;  // 1, 3, 4 and 5 draw the profiling overlay

@@ -7,6 +7,7 @@
 
 #include "base/four_char_code.h"
 #include "base/types.h"
+#include "engine/visual_class.h"
 
 namespace mb {
 
@@ -21,9 +22,9 @@ constexpr int32_t kFaceNameSize = 256;
 constexpr int32_t kPreferenceSlotCount = 16;  // 0..7 the editions, 8..15 reserved
 
 // The ranges of the stored selections that do not depend on the edition visual.
-constexpr int32_t kMaxBackground = 5;
+constexpr int32_t kMaxBackground = kBackgroundCount - 1;
 constexpr int32_t kMaxColourScheme = 12;
-constexpr int32_t kMaxInfoStyle = 8;
+constexpr int32_t kMaxInfoStyle = kSongInfoStyleCount - 1;
 constexpr int32_t kMaxSwitchPolicy = 9;
 constexpr int32_t kMaxFlag = 1;
 

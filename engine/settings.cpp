@@ -25,7 +25,8 @@ constexpr char kLetters[kSettingCategoryCount] = {'B', 'T', 'P', 'L', 'I'};
 int32_t index(SettingCategory category) { return static_cast<int32_t>(category); }
 
 void writeCode(EngineContext* context, SettingCategory category) {
-  writeOsdCode(&context->osdText, *currentSetting(context, category), categoryLetter(category), 3 * index(category));
+  writeOsdCode(&context->osdText, *currentSetting(context, category), categoryLetter(category),
+               kOsdCodeLength * index(category));
 }
 
 bool inRange(int32_t value, int32_t maximum) { return value >= 0 && value <= maximum; }

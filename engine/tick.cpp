@@ -26,6 +26,8 @@ void requestFadeOut(DisplayLayer* layer) {
   }
 }
 
+static_assert(kPolicy30Seconds == 1 && kPolicy10Minutes == kPolicyTimerCount, "timer i fires policy i + 1");
+
 // The seven policy timers: 30 s always examined, 60 s only when it fired, 2 to 5 min only when
 // the 60 s one fired, 10 min only when the 5 min one fired. Each re-arms when it fires.
 void runPolicyTimers(EngineContext* context) {

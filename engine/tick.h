@@ -26,7 +26,8 @@ constexpr float kDigitEntryPeriod = 5.0f;
 constexpr float kHighlightPeriod = 5.5f;
 constexpr float kSettingsOsdPeriod = 15.0f;
 constexpr float kHelpPeriod = 15.0f;
-constexpr float kPolicyPeriods[7] = {30.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 600.0f};
+constexpr int32_t kPolicyTimerCount = 7;  // policies 1..7
+constexpr float kPolicyPeriods[kPolicyTimerCount] = {30.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 600.0f};
 
 // The policy timers call switchSettings(context, policy) through this hook; tests put a recorder
 // in its place. Null restores switchSettings.

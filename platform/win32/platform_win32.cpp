@@ -93,7 +93,9 @@ void deleteBitmap(DrawContext context, BitmapHandle bitmap, BitmapHandle previou
 }
 
 void present(WindowHandle window, DrawContext source, int32_t x, int32_t y, int32_t width, int32_t height) {
+  // Without a window there is nowhere to copy to: GetWindowDC(NULL) would be the whole screen's.
   HWND hwnd = static_cast<HWND>(window);
+  if (!hwnd) return;
   HDC windowDC = GetWindowDC(hwnd);
   POINT client = {0, 0};
   ClientToScreen(hwnd, &client);

@@ -3,6 +3,8 @@
 // at the drawing rectangle, top row first.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host/frame_buffer.h"
 #include "tests/host/test_window.h"
 
@@ -72,6 +74,29 @@ TEST(FramePresentation, APictureOverhangingTheWindowShowsItsPartInside) {
   presentFrame();
   EXPECT_EQ(window.pixel(150, 120), red);
   EXPECT_EQ(window.pixel(199, 159), blue);
+  releaseFrameBuffer();
+}
+
+// A frame buffer made without a window (a player that hands none, or a benchmark) presents
+// nothing: not onto the screen, and not into any window.
+TEST(FramePresentation, NoWindowPresentsNothing) {
+  TestWindow window(200, 160);
+  ASSERT_TRUE(window.valid());
+  const Rgb red = {200, 16, 16};
+  const Rgb black = {0, 0, 0};
+  const int width = 64;
+  const int height = 48;
+  ASSERT_TRUE(createFrameBuffer(nullptr, DrawRect{0, 0, width, height}));
+  const FrameSurface surface = currentFrameSurface();
+  ASSERT_NE(surface.pixels, nullptr);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) put(surface, x, y, red);
+  }
+  presentFrame();
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, height - 1}, std::pair{10, 20}}) {
+    EXPECT_NE(test::screenPixel(x, y), red) << x << ", " << y;
+    EXPECT_EQ(window.pixel(x, y), black) << x << ", " << y;
+  }
   releaseFrameBuffer();
 }
 

@@ -56,6 +56,14 @@ class TestWindow {
   }
   HWND window_ = nullptr;
 };
+
+// A pixel of the whole screen (what the desktop shows at x, y).
+inline Rgb screenPixel(int x, int y) {
+  HDC dc = GetDC(nullptr);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(nullptr, dc);
+  return Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
 #else
 class TestWindow {
  public:
@@ -70,6 +78,9 @@ class TestWindow {
  private:
   StandinWindow window_;
 };
+
+// The stand-in has no screen beside its windows: nothing is ever drawn there.
+inline Rgb screenPixel(int, int) { return Rgb{0, 0, 0}; }
 #endif
 
 }  // namespace mb::test

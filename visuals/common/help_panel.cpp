@@ -153,7 +153,7 @@ constexpr ClassOperations<HelpPanel> kOperations = {.create = helpPanelCreate,
                                                     .setMode = helpPanelSetMode};
 
 const VisualClass* helpPanelClass() {
-  static const VisualClass kClass = makeVisualClass<HelpPanel, kOperations>({.maxMode = 1});
+  static const VisualClass kClass = makeVisualClass<HelpPanel, kOperations>({.maxMode = kHelpHide});
   return &kClass;
 }
 

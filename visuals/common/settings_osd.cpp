@@ -87,7 +87,7 @@ bool buildScene(SettingsOsd* o) {
   for (int32_t i = kOsdRowCount - 1; i >= 0; --i)
     if (!(o->rangeRows[i] = addRow(o, kOsdRangeGlyphs))) return false;
   for (int32_t i = kOsdRowCount - 1; i >= 0; --i)
-    if (!(o->codeRows[i] = addRow(o, kOsdCodeGlyphs))) return false;
+    if (!(o->codeRows[i] = addRow(o, kOsdCodeLength))) return false;
   return true;
 }
 
@@ -105,9 +105,9 @@ void refresh(SettingsOsd* o) {
   const OsdTextRecord* t = o->text;
   for (int32_t j = 0; j < kOsdRowCount; ++j) {
     SceneNode* node = o->codeRows[j]->firstChild;
-    for (int32_t k = 0; k < kOsdCodeGlyphs && node; ++k, node = node->next)
-      setGlyph(node, fontGlyph(j == t->highlight ? t->prompt[k] : t->codes[kOsdCodeGlyphs * j + k]));
-    layoutCells(o->codeRows[j]->firstChild, kOsdCodeGlyphs, kCellWidth, 0.0f);
+    for (int32_t k = 0; k < kOsdCodeLength && node; ++k, node = node->next)
+      setGlyph(node, fontGlyph(j == t->highlight ? t->prompt[k] : t->codes[kOsdCodeLength * j + k]));
+    layoutCells(o->codeRows[j]->firstChild, kOsdCodeLength, kCellWidth, 0.0f);
 
     const char* range = t->ranges[j];
     bool ended = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/types.h"
+#include "engine/keys.h"
 
 namespace mb {
 
@@ -10,12 +11,11 @@ struct AllocNode;
 struct ElementQuota;
 struct EngineContext;
 struct MaterialList;
-struct OsdTextRecord;
 struct SceneNode;
 struct SceneView;
 
-constexpr int32_t kOsdRowCount = 5;        // one per setting, in the record's order B, T, P, L, I; row 0 at the bottom
-constexpr int32_t kOsdCodeGlyphs = 3;      // a category letter and two digits
+// One row per setting, in the record's order B, T, P, L, I; row 0 at the bottom.
+constexpr int32_t kOsdRowCount = kSettingCount;
 constexpr int32_t kOsdRangeGlyphs = 12;    // cells of a range row
 constexpr int32_t kOsdTitleRow = 3;        // built-in outline row of the title
 constexpr int32_t kOsdFontRow = 0;         // built-in outline row of the character font

@@ -121,7 +121,7 @@ struct Viewpoint {
   bool spinning;    // viewpoint 1: angleY = spin, then spin + half a turn
 };
 
-constexpr Viewpoint kViewpoints[4] = {
+constexpr Viewpoint kViewpoints[] = {
     {-120000.0f, 16, 1, {0.0f}, false},
     {-180000.0f, 11, 2, {0.0f}, true},
     {-120000.0f, 8, 3, {0.0f, 0.3333f, 0.666f}, false},
@@ -220,7 +220,8 @@ constexpr ClassOperations<BeadChainField> kOperations = {.create = beadChainFiel
                                                          .draw = beadChainFieldDraw};
 
 const VisualClass* beadChainFieldClass() {
-  static const VisualClass kClass = makeVisualClass<BeadChainField, kOperations>({.maxDrawVariant = 3});
+  static const VisualClass kClass =
+      makeVisualClass<BeadChainField, kOperations>({.maxDrawVariant = lastIndex(kViewpoints)});
   return &kClass;
 }
 

@@ -120,7 +120,7 @@ struct Viewpoint {
 };
 
 // Viewpoint 3 turns the stage about z by the spin instead.
-constexpr Viewpoint kViewpoints[4] = {
+constexpr Viewpoint kViewpoints[] = {
     {0.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
     {0.05f, 0.0f, {0.0f, -240000.0f, -200000.0f}},
     {-0.0125f, -0.025f, {-120000.0f, 100000.0f, 0.0f}},
@@ -438,7 +438,7 @@ constexpr ClassOperations<ClusterBurstField> kOperations = {.create = clusterBur
 const VisualClass* clusterBurstFieldClass() {
   static const ElementRequest kRequests[1] = {{clusterBurstElementSize(), kClusterBurstElementCount}};
   static const VisualClass kClass = makeVisualClass<ClusterBurstField, kOperations>(
-      {.requests = kRequests, .maxDrawVariant = 3, .maxMode = kClusterBurstModeCount - 1});
+      {.requests = kRequests, .maxDrawVariant = lastIndex(kViewpoints), .maxMode = kClusterBurstModeCount - 1});
   return &kClass;
 }
 

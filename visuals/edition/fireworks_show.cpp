@@ -1,5 +1,6 @@
 #include "visuals/edition/fireworks_show.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -151,7 +152,21 @@ enum FireworkPart : int32_t { kPartDot = 0, kPartFlare = 1, kPartSpark = 2, kPar
 
 // Elements per particle by node tree: the record, the top node, its children.
 constexpr int32_t kElementsByShape[kFireworkShapeCount] = {4, 2, 4, 3};
-constexpr int32_t kMaxElements = 4;
+constexpr int32_t kMaxElements = std::ranges::max(kElementsByShape);
+
+// A burst's size and speed grow with the energy of its launch: factor = gain x energy + base.
+constexpr float kBurstEnergyGain = 0.4f;
+constexpr float kBurstEnergyBase = 0.6f;
+constexpr int32_t kUnscaledBurstCount = 10;  // bursts of at most this many particles keep their count
+// A new particle's age is uniform over [kStartAge, kStartAge + kStartAgeSpread), seconds.
+constexpr float kStartAge = -0.5f;
+constexpr float kStartAgeSpread = 1.0f;
+// Ring and cone bursts: particle k of n points k/n turn round, plus a random share of a turn.
+constexpr float kRingJitterTurns = 0.03f;
+constexpr float kConeJitterTurns = 0.3f;
+// A cone's direction before its turn about y: kConeRadius round the z axis, kConeAxis along it.
+constexpr float kConeRadius = 0.3f;
+constexpr float kConeAxis = 0.7f;
 
 SceneNode* newGroupNode(AllocNode* c) {
   SceneNode* node = newSceneNode(c);
@@ -246,7 +261,7 @@ struct Viewpoint {
   float projectionDistance;
 };
 
-constexpr Viewpoint kViewpoints[4] = {
+constexpr Viewpoint kViewpoints[] = {
     {0.0f, -0.05f, 0.0f, {0.0f, -60000.0f, -400000.0f}, 80.0f},
     {0.0f, 0.11f, 0.3f, {0.0f, -100000.0f, -300000.0f}, 70.0f},
     {0.05f, 0.07f, 0.3f, {0.0f, -50000.0f, -1200000.0f}, 250.0f},
@@ -289,7 +304,7 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
                 float energy) {
   if (burstSpec.kind < 0 || burstSpec.kind >= kFireworkKindCount || !f->quotas) return;
   const ParticleKind& kind = kKinds[burstSpec.kind];
-  const float factor = 0.4f * energy + 0.6f;
+  const float factor = kBurstEnergyGain * energy + kBurstEnergyBase;
   if (kind.shape < 0 || kind.shape >= kFireworkShapeCount) return;  // a recipe is never a particle
   const int32_t elementCount = kElementsByShape[kind.shape];
 
@@ -300,7 +315,7 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
   sinCos(rB, &sinB, &cosB);
 
   int32_t n = burstSpec.count;
-  if (n > 10) n = static_cast<int32_t>(static_cast<float>(n) * factor);
+  if (n > kUnscaledBurstCount) n = static_cast<int32_t>(static_cast<float>(n) * factor);
   for (int32_t k = 0; k < n; ++k) {
     void* elements[kMaxElements];
     if (!takeObjectElements(f->quotas, elements, elementCount)) return;  // the rest of the burst is dropped
@@ -315,7 +330,7 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
     record->kind = &kind;
     record->node = top;
     record->energy = energy;
-    record->age = randomRange(-0.5f, 1.0f);
+    record->age = randomRange(kStartAge, kStartAgeSpread);
     record->trail1Time =
         computeTrailTime(0.0f, record->age, kind.trail1Timer.min, kind.trail1Timer.max, kind.trail1Timer.extra);
     record->trail2Time =
@@ -328,7 +343,7 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
         randomOnSphere(s, &vx, &vy, &vz);
         break;
       case kBurstRing: {
-        const float t = static_cast<float>(k) / static_cast<float>(n) + randomRange(0.0f, 0.03f);
+        const float t = static_cast<float>(k) / static_cast<float>(n) + randomRange(0.0f, kRingJitterTurns);
         float sinT, cosT;
         sinCos(turnsToAngleWrapped(t), &sinT, &cosT);
         float dx = sinT, dz = cosT * sinA;
@@ -340,11 +355,11 @@ void spawnBurst(FireworksShow* f, FireworkParticle** newList, const BurstSpec& b
         break;
       }
       case kBurstCone: {
-        const float t = static_cast<float>(k) / static_cast<float>(n) + randomRange(0.0f, 0.3f);
+        const float t = static_cast<float>(k) / static_cast<float>(n) + randomRange(0.0f, kConeJitterTurns);
         float sinT, cosT;
         sinCos(turnsToAngleWrapped(t), &sinT, &cosT);
-        float dx = 0.3f * sinT, dz = 0.7f;
-        const float dy = 0.3f * cosT;
+        float dx = kConeRadius * sinT, dz = kConeAxis;
+        const float dy = kConeRadius * cosT;
         turnAboutY(&dx, &dz, sinB, cosB);
         vx = dx * s;
         vy = dy * s;
@@ -501,8 +516,8 @@ constexpr ClassOperations<FireworksShow> kOperations = {.create = fireworksShowC
 
 const VisualClass* fireworksShowClass() {
   static const ElementRequest kRequests[1] = {{kFireworksElementSize, kFireworksElementCount}};
-  static const VisualClass kClass =
-      makeVisualClass<FireworksShow, kOperations>({.requests = kRequests, .maxDrawVariant = 3, .maxMode = 7});
+  static const VisualClass kClass = makeVisualClass<FireworksShow, kOperations>(
+      {.requests = kRequests, .maxDrawVariant = lastIndex(kViewpoints), .maxMode = kLaunchPlanRows - 1});
   return &kClass;
 }
 

@@ -217,6 +217,19 @@ constexpr ModeRow kModeTable[] = {
     {9, 2, {14, 16}, {0.0f, 0.0f}, 3, 62, 700.0f, 1500.0f, 5.0f, 4, 0.2f, 0.0f, 0.24f, 0.0f, 0.02f, 0.02f},
 };
 
+// Every mode 0..kFountainModeCount - 1 has rows, and no row names another mode.
+constexpr bool modeTableCoversModes() {
+  bool named[kFountainModeCount] = {};
+  for (const ModeRow& row : kModeTable) {
+    if (row.mode < 0 || row.mode >= kFountainModeCount) return false;
+    named[row.mode] = true;
+  }
+  for (bool n : named)
+    if (!n) return false;
+  return true;
+}
+static_assert(modeTableCoversModes(), "the mode table holds the rows of every mode and of no other");
+
 // Exact sine and cosine of k eighths of a turn, so that the fountains on the axes lie on them.
 constexpr float kHalfRoot2 = 0.70710677f;
 constexpr float kEighthSine[8] = {0.0f, kHalfRoot2, 1.0f, kHalfRoot2, 0.0f, -kHalfRoot2, -1.0f, -kHalfRoot2};
@@ -642,8 +655,8 @@ const VisualClass* fountainFieldClass() {
       {static_cast<int32_t>(sizeof(SceneNode)), kFountainParticleElements},
       {static_cast<int32_t>(sizeof(SceneNode)), kFountainSparkElements},
   };
-  static const VisualClass kClass =
-      makeVisualClass<FountainField, kOperations>({.requests = kRequests, .maxDrawVariant = 3, .maxMode = 9});
+  static const VisualClass kClass = makeVisualClass<FountainField, kOperations>(
+      {.requests = kRequests, .maxDrawVariant = kFountainViewpointCount - 1, .maxMode = kFountainModeCount - 1});
   return &kClass;
 }
 

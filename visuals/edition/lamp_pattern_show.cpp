@@ -219,7 +219,8 @@ constexpr LampPatternTable kLampPatterns = buildLampPatterns();
 static_assert(kLampPatterns.valid, "every lamp pattern names each of the 48 channels exactly once");
 
 // Lamp colour of channel k under colouring q: kColouringMap[q][k mod 6].
-constexpr int32_t kColouringMap[kLampColouringCount][6] = {
+constexpr int32_t kColouringColumns = 6;
+constexpr int32_t kColouringMap[kLampColouringCount][kColouringColumns] = {
     {7, 7, 7, 7, 7, 7}, {0, 0, 0, 0, 0, 0}, {14, 1, 14, 1, 14, 1},
     {0, 1, 0, 6, 0, 5}, {7, 0, 7, 1, 7, 0}, {7, 3, 7, 4, 7, 2},
 };
@@ -649,7 +650,7 @@ struct LampViewpoint {
   float projectionDistance;
 };
 
-constexpr LampViewpoint kViewpoints[5] = {
+constexpr LampViewpoint kViewpoints[] = {
     {0.0f, false, {0.0f, 200.0f, -600.0f}, 60.0f},     {0.07f, true, {0.0f, 230.0f, -450.0f}, 50.0f},
     {0.0f, false, {0.0f, 250.0f, -10000.0f}, 1300.0f}, {0.25f, false, {0.0f, 0.0f, 0.0f}, 10.0f},
     {-0.11f, false, {0.0f, 100.0f, -1000.0f}, 100.0f},
@@ -659,7 +660,9 @@ constexpr LampViewpoint kViewpoints[5] = {
 
 const LampStep& lampPatternEntry(int32_t pattern, int32_t channel) { return kLampPatterns.steps[pattern][channel]; }
 
-int32_t lampColouring(int32_t colouring, int32_t channel) { return kColouringMap[colouring][channel % 6]; }
+int32_t lampColouring(int32_t colouring, int32_t channel) {
+  return kColouringMap[colouring][channel % kColouringColumns];
+}
 
 SceneNode* addLampNode(LampPatternShow* show, float x, float y, float z, int32_t channel) {
   if (channel < 0 || channel >= kLampChannelCount) return nullptr;
@@ -772,9 +775,9 @@ void lampPatternShowDraw(LampPatternShow* show, int32_t variant, float, float le
 }
 
 void lampPatternShowSetMode(LampPatternShow* show, int32_t mode) {
-  const int32_t pattern = mode / 6;
+  const int32_t pattern = mode / kLampColouringCount;
   if (pattern >= kLampPatternCount) return;
-  const int32_t colouring = mode % 6;
+  const int32_t colouring = mode % kLampColouringCount;
   for (int32_t k = 0; k < kLampChannelCount; ++k) {
     LampStep step = kLampPatterns.steps[pattern][k];
     if (step.counter == kLampRandomStart) {
@@ -795,7 +798,8 @@ constexpr ClassOperations<LampPatternShow> kOperations = {.create = lampPatternS
                                                           .setMode = lampPatternShowSetMode};
 
 const VisualClass* lampPatternShowClass() {
-  static const VisualClass kClass = makeVisualClass<LampPatternShow, kOperations>({.maxDrawVariant = 4, .maxMode = 89});
+  static const VisualClass kClass = makeVisualClass<LampPatternShow, kOperations>(
+      {.maxDrawVariant = lastIndex(kViewpoints), .maxMode = kLampPatternCount * kLampColouringCount - 1});
   return &kClass;
 }
 

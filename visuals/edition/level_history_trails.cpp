@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 
 #include "base/alloc_tree.h"
 #include "base/math_tables.h"
@@ -40,7 +41,7 @@ struct TrailFigure {
   float yStep;
 };
 
-constexpr TrailFigure kFigures[5] = {
+constexpr TrailFigure kFigures[] = {
     {2500.0f, 0.2f, -0.015f, 1, kTransformTranslateAligned, kShapeSmoothMesh, &LevelHistoryTrails::diamond, 1, 2, 0.0f,
      0.0f},
     {3500.0f, 0.2f, -0.015f, 2, kTransformTranslateAligned, kShapeFlatMesh, &LevelHistoryTrails::bar, 3, 4, 0.0f, 0.0f},
@@ -52,7 +53,7 @@ constexpr TrailFigure kFigures[5] = {
     {3000.0f, 0.2f, -0.005f, 13, kTransformTranslate, kShapeFlatMesh, &LevelHistoryTrails::brick, 1, 2, -25000.0f,
      50000.0f / 13.0f},
 };
-constexpr int32_t kShellsFigure = 5;
+constexpr int32_t kShellsFigure = static_cast<int32_t>(std::size(kFigures));  // the last mode, after the figures
 
 void showShape(HistoryRow& row, int32_t k, int32_t transformKind, int32_t shapeKind, void* geometry, MaterialList* list,
                float y) {
@@ -215,6 +216,12 @@ bool buildScene(LevelHistoryTrails* t) {
   return buildFigures(t);
 }
 
+struct Viewpoint {
+  bool reversed;  // the turntable runs against the spin
+  float tiltTurns;
+};
+constexpr Viewpoint kViewpoints[] = {{false, 0.1f}, {false, 0.0f}, {true, 0.1f}, {true, -0.15f}};
+
 }  // namespace
 
 float trailEase(float x) { return 1.0f - (1.0f - x) * (1.0f - x); }
@@ -284,11 +291,6 @@ void levelHistoryTrailsPrepareFrame(LevelHistoryTrails* t) {
 }
 
 void levelHistoryTrailsDraw(LevelHistoryTrails* t, int32_t variant, float, float level) {
-  struct Viewpoint {
-    bool reversed;  // the turntable runs against the spin
-    float tiltTurns;
-  };
-  static constexpr Viewpoint kViewpoints[4] = {{false, 0.1f}, {false, 0.0f}, {true, 0.1f}, {true, -0.15f}};
   const Viewpoint& vp = kViewpoints[variant];
   setViewFade(t->view, level);
   t->view->sampleStep = 1.0f;
@@ -310,8 +312,8 @@ constexpr ClassOperations<LevelHistoryTrails> kOperations = {.create = levelHist
                                                              .setMode = levelHistoryTrailsSetMode};
 
 const VisualClass* levelHistoryTrailsClass() {
-  static const VisualClass kClass =
-      makeVisualClass<LevelHistoryTrails, kOperations>({.maxDrawVariant = 3, .maxMode = 5});
+  static const VisualClass kClass = makeVisualClass<LevelHistoryTrails, kOperations>(
+      {.maxDrawVariant = lastIndex(kViewpoints), .maxMode = kShellsFigure});
   return &kClass;
 }
 

@@ -109,7 +109,7 @@ struct Viewpoint {
   float scale;
 };
 
-constexpr Viewpoint kViewpoints[4] = {{0.0f, 1.0f}, {0.11f, 1.2f}, {0.89f, 0.9f}, {0.0f, 0.9f}};
+constexpr Viewpoint kViewpoints[] = {{0.0f, 1.0f}, {0.11f, 1.2f}, {0.89f, 0.9f}, {0.0f, 0.9f}};
 
 SceneNode* topNodeOf(BurstObject* record) { return static_cast<BurstParticle*>(record)->node; }
 
@@ -348,7 +348,7 @@ constexpr ClassOperations<RingBurstField> kOperations = {.create = ringBurstFiel
 const VisualClass* ringBurstFieldClass() {
   static const ElementRequest kRequests[1] = {{ringBurstElementSize(), kRingBurstElementCount}};
   static const VisualClass kClass = makeVisualClass<RingBurstField, kOperations>(
-      {.requests = kRequests, .maxDrawVariant = 3, .maxMode = kRingBurstModeCount - 1});
+      {.requests = kRequests, .maxDrawVariant = lastIndex(kViewpoints), .maxMode = kRingBurstModeCount - 1});
   return &kClass;
 }
 

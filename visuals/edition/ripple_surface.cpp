@@ -313,7 +313,7 @@ constexpr ClassOperations<RippleSurface> kOperations = {.create = rippleSurfaceC
                                                         .setMode = rippleSurfaceSetMode};
 
 const VisualClass* rippleSurfaceClass() {
-  static const VisualClass kClass = makeVisualClass<RippleSurface, kOperations>({.maxMode = 7});
+  static const VisualClass kClass = makeVisualClass<RippleSurface, kOperations>({.maxMode = kMoverPlanCount - 1});
   return &kClass;
 }
 
