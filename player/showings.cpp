@@ -1,0 +1,254 @@
+#include "player/showings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "player/dialog_driving.h"
+#include "player/report.h"
+
+namespace player {
+
+namespace msg = mb::msg;
+
+void reshowing(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data, int& played,
+               std::vector<Picture>& captures, Seen& seen, const StoredValue& stored) {
+  // A show that did not read the record back would store fresh defaults over the marked byte.
+  StoredValue marked = stored;
+  marked.bytes[kUntouchedByte] ^= 0x5A;
+  writeStoredValue(REG_BINARY, marked.bytes);
+  resizeClient(window, options.width, options.height);
+  pumpMessages();
+  if (session.show(window, options.width, options.height) != 0) fail("the second 'show' answered non-zero");
+  play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
+  played += 20;
+  session.send(msg::kHide, nullptr);
+  const StoredValue again = readStoredValue();
+  printStoredValue("after the second hide", again);
+  const bool readBack = again.bytes == marked.bytes;
+  std::printf("second show read the stored record back: %s\n", readBack ? "yes" : "no");
+  if (!readBack) fail("the second show did not use the stored record");
+}
+
+void corruptValueShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                          int& played, std::vector<Picture>& captures) {
+  for (const std::string& corruption : options.corruptions) {
+    // A stored value that holds no usable record: the visualizer runs on defaults and leaves the
+    // value as it is; only a change of a setting stores a record over it. A longer value that
+    // holds a record keeps what lies past the record.
+    if (!prepareRegistry(corruption)) fail("could not store a " + corruption + " value");
+    const StoredValue before = readStoredValue();
+    printStoredValue(("with a " + corruption + " value").c_str(), before);
+    Seen lit;
+    if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
+    play(session, window, options, data, played, options.frames, options.width, options.height, captures, lit);
+    played += options.frames;
+    session.send(msg::kHide, nullptr);
+    const StoredValue unchanged = readStoredValue();
+    printStoredValue(("after an unchanged showing over a " + corruption + " value").c_str(), unchanged);
+    if (unchanged.type != before.type || unchanged.bytes != before.bytes) {
+      fail("a showing without a change rewrote a " + corruption + " value");
+    }
+    if (options.requirePicture && lit.composed == 0) fail("black frames over a " + corruption + " value");
+
+    session.show(window, options.width, options.height);
+    session.key('f');  // the next background
+    play(session, window, options, data, played, 10, options.width, options.height, captures, lit);
+    played += 10;
+    session.send(msg::kHide, nullptr);
+    StoredValue after = readStoredValue();
+    printStoredValue(("after a change over a " + corruption + " value").c_str(), after);
+    if (corruption == "longer") {
+      const bool tailKept =
+          after.bytes.size() == before.bytes.size() &&
+          std::equal(after.bytes.begin() + kRecordSize, after.bytes.end(), before.bytes.begin() + kRecordSize);
+      if (!tailKept) fail("a change over a longer value lost the bytes past the record");
+      after.bytes.resize(kRecordSize);
+    }
+    if (!isValidRecord(after)) fail("a change over a " + corruption + " value stored no valid record");
+  }
+}
+
+// The showings run on the defaults; without a change they write nothing, and with one only the
+// plug-in's own slot changes.
+void refusedReadShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                         int& played, std::vector<Picture>& captures, int edition) {
+  if (!keyOpensIntercepted()) {
+    fail("the plug-in's registry opens could not be intercepted");
+    return;
+  }
+  StoredValue user = readStoredValue();
+  if (!isValidRecord(user) || edition < 0) {
+    fail("no stored record (or no edition) to refuse the read of");
+    return;
+  }
+  user = markSlots(user);
+  Seen seen;
+  for (const bool change : {false, true}) {
+    const std::string what = change ? "a change after a refused read" : "a showing after a refused read";
+    refuseKeyOpens(1);
+    if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+    if (change) session.key('f');
+    play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
+    played += 20;
+    session.send(msg::kHide, nullptr);
+    if (keyOpensRefused() != 1) fail(what + ": the plug-in's read was not refused");
+    const StoredValue after = readStoredValue();
+    printStoredValue(("after " + what).c_str(), after);
+    if (change) {
+      expectOnlySlotsChanged(user, after, {edition}, what);
+    } else if (after.type != user.type || after.bytes != user.bytes) {
+      fail(what + ": the stored record was rewritten");
+    } else {
+      std::printf("%s: the stored record is as it was\n", what.c_str());
+    }
+  }
+}
+
+// This one shown, the other shown, a change in each, the other hidden, this one hidden. Each save
+// keeps the other's change.
+void twoEditionShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                        int& played, int edition) {
+  HMODULE library = LoadLibraryA(options.secondPlugin.c_str());
+  auto otherMain =
+      library ? reinterpret_cast<PluginMain>(reinterpret_cast<void*>(GetProcAddress(library, "iTunesPluginMain")))
+              : nullptr;
+  if (!otherMain) {
+    fail("cannot load " + options.secondPlugin);
+    if (library) FreeLibrary(library);
+    return;
+  }
+  Registration registration;
+  mb::PlayerInitRecord initRecord = {1, 0, &registration, playerProc};
+  otherMain(msg::kInit, &initRecord);
+  const int otherEdition = editionOfName(registration.name());
+  std::printf("second plug-in: \"%s\"\n", registration.name().c_str());
+  Session other(registration.handler);
+  HWND otherWindow = createPlayerWindow(options.width, options.height, options.visible);
+  StoredValue before = readStoredValue();
+  if (!registration.handler || !other.init() || !otherWindow || edition < 0 || otherEdition < 0 ||
+      otherEdition == edition || !isValidRecord(before)) {
+    fail("the second plug-in cannot be shown beside the first");
+  } else {
+    before = markSlots(before);
+    session.show(window, options.width, options.height);
+    playBoth(session, other, data, played, 10);
+    other.show(otherWindow, options.width, options.height);
+    playBoth(session, other, data, played, 10);
+    other.key('f');
+    session.key('f');
+    playBoth(session, other, data, played, 10);
+    other.send(msg::kHide, nullptr);
+    session.send(msg::kHide, nullptr);
+    const StoredValue after = readStoredValue();
+    printStoredValue("after two editions were hidden in the opposite order", after);
+    expectOnlySlotsChanged(before, after, {edition, otherEdition}, "two editions hidden in the opposite order");
+    other.send(msg::kCleanup, nullptr);
+  }
+  otherMain(msg::kCleanup, nullptr);
+  if (otherWindow) DestroyWindow(otherWindow);
+  FreeLibrary(library);
+}
+
+// The options dialog, opened by 'cnfg' while shown and driven like a user: a new face, a new
+// background policy and the show-logo box toggled twice, then OK, which keeps the changes; the
+// same again with other choices and Cancel, which leaves the stored bytes as they were; and a
+// 'hide' while the dialog is open, which ends it without a crash.
+void optionsDialogShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                           int& played, std::vector<Picture>& captures, std::vector<Picture>& dialogs, int edition) {
+  std::printf("options dialog: ANSI code page %u\n", GetACP());
+  if (GetACP() != 932) fail("wine does not run in the Japanese code page (932): the dialog's texts need it");
+  if (edition < 0) {
+    fail("no edition for the options dialog");
+    return;
+  }
+  const std::string word = kEditionWords[edition];
+  Seen seen;
+  session.show(window, options.width, options.height);
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+
+  // OK keeps the changes.
+  const StoredValue before = readStoredValue();
+  if (!isValidRecord(before)) {
+    fail("no stored record to open the options dialog over");
+    return;
+  }
+  std::string chosen;
+  const int32_t policy = (slotWord(before, edition, kBackgroundPolicyInSlot) + 3) % 10;
+  const bool logoBefore = slotWord(before, edition, kShowLogoInSlot) != 0;
+  int32_t answer =
+      configure(session, {[&](HWND d) { checkOpenDialog(d, before, edition, word); },
+                          [&](HWND d) {
+                            Picture picture = captureWindow(d);
+                            std::printf("options dialog: captured %d x %d\n", picture.width, picture.height);
+                            if (!options.captureDir.empty())
+                              writeBmp(options.captureDir + "/options_dialog.bmp", picture);
+                            dialogs.push_back(std::move(picture));
+                          },
+                          [&](HWND d) {
+                            chosen = pickFace(d, "DejaVu Sans", slotFace(before, edition));
+                            chooseFace(d, chosen);
+                          },
+                          [&](HWND d) { chooseItem(d, kBackgroundPolicyList, policy); },
+                          [&](HWND d) { clickControl(d, kShowLogoBox); },
+                          [&](HWND d) {
+                            if (isChecked(d, kShowLogoBox) == logoBefore) fail("the show-logo box did not toggle");
+                            clickControl(d, kShowLogoBox);
+                          },
+                          [&](HWND) { session.frame(played++, data); },  // the player goes on while the dialog is open
+                          [&](HWND d) { clickControl(d, IDOK); }});
+  if (answer != 0) fail("'cnfg' answered non-zero");
+  const StoredValue afterOk = readStoredValue();
+  printStoredValue("after the options dialog's OK", afterOk);
+  std::printf("options dialog: chose \"%s\" and background policy %d; stored \"%s\" and %d\n",
+              printable(chosen).c_str(), policy, printable(slotFace(afterOk, edition)).c_str(),
+              slotWord(afterOk, edition, kBackgroundPolicyInSlot));
+  if (afterOk.bytes != withDialogChanges(before, edition, chosen, policy).bytes) {
+    fail("OK did not store exactly the new face and background policy");
+  }
+
+  // Cancel puts everything back.
+  const StoredValue beforeCancel = afterOk;
+  answer = configure(
+      session,
+      {[&](HWND d) { checkOpenDialog(d, beforeCancel, edition, word); },
+       [&](HWND d) { chooseFace(d, pickFace(d, "", chosen)); }, [&](HWND d) { chooseItem(d, kColourPolicyList, 9); },
+       [&](HWND d) { chooseItem(d, kBackgroundPolicyList, (policy + 1) % 10); },
+       [&](HWND d) { clickControl(d, kAlwaysShowBox); }, [&](HWND d) { clickControl(d, kShowLogoBox); },
+       [&](HWND d) { clickControl(d, kShowLogoBox); }, [&](HWND d) { clickControl(d, IDCANCEL); }});
+  if (answer != 0) fail("'cnfg' answered non-zero");
+  const StoredValue afterCancel = readStoredValue();
+  printStoredValue("after the options dialog's Cancel", afterCancel);
+  const bool same = afterCancel.type == beforeCancel.type && afterCancel.bytes == beforeCancel.bytes;
+  std::printf("options dialog: Cancel left the stored bytes %s\n", same ? "unchanged" : "changed");
+  if (!same) fail("Cancel changed the stored record");
+
+  // 'hide' while the dialog is open: the dialog ends with the engine, the face chosen before is
+  // saved, and what the dialog still receives reaches nothing.
+  std::string hiddenFace;
+  answer = configure(session, {[&](HWND d) {
+                                 hiddenFace = pickFace(d, "", chosen);
+                                 chooseFace(d, hiddenFace);
+                               },
+                               [&](HWND d) {
+                                 session.send(msg::kHide, nullptr);
+                                 clickControl(d, kShowLogoBox);
+                                 chooseItem(d, kBackgroundPolicyList, (policy + 2) % 10);
+                               }});
+  if (answer != 0) fail("'cnfg' with a 'hide' inside answered non-zero");
+  const StoredValue afterHide = readStoredValue();
+  std::printf("options dialog: hidden while open; stored face \"%s\"\n",
+              printable(slotFace(afterHide, edition)).c_str());
+  if (afterHide.bytes != withDialogChanges(afterOk, edition, hiddenFace, policy).bytes) {
+    fail("a 'hide' while the dialog was open did not save exactly the change made before it");
+  }
+  if (session.send(msg::kConfigure, nullptr) != 0) fail("'cnfg' after 'hide'");  // opens nothing: no engine
+  if (session.show(window, options.width, options.height) != 0) fail("'show' after a 'hide' inside the dialog");
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+  session.send(msg::kHide, nullptr);
+}
+
+}  // namespace player
