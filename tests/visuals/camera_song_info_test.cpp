@@ -509,17 +509,7 @@ TEST_F(FlyingStyleTest, NothingIsDrawnBehindTheCamera) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRun run({.name = c.name,
-                  .getter = c.getter,
-                  .classIndex = 0,
-                  .edition = kEveryEdition,
-                  .maxDrawVariant = 0,
-                  .maxMode = 2,
-                  .moreAllocationsThan = 0,
-                  .seed = 1,
-                  .scheme = 0,
-                  .host = testGlyphHost(),
-                  .setUpContext = [](EngineContext* context) { setTestSong(context, "NIGHT", "", ""); }});
+    FrameRun run(nightTitleRow(c.name, c.getter));
     ASSERT_TRUE(run.created());
     run.setMode(kShowCurrent);
     const std::vector<GlyphAnimator*> title = titleRecords(run.instance().as<GlyphClass>()->entries, kGlyphLineMarker);

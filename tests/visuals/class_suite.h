@@ -86,6 +86,10 @@ struct ClassRow {
 
 void PrintTo(const ClassRow& row, std::ostream* out);
 
+// A row for a FrameRun of its own, outside the suite: a song-information style in the test font,
+// showing the title "NIGHT".
+ClassRow nightTitleRow(const char* name, const VisualClass* (*getter)());
+
 // The name of a row, for the test names.
 std::string rowName(const ::testing::TestParamInfo<ClassRow>& info);
 

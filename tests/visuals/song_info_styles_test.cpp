@@ -156,17 +156,7 @@ TEST_F(SongInfoStyleTest, Style1TurnsItsTitleGlyphsIntoView) {
 }
 
 TEST_F(SongInfoStyleTest, Style1GlyphsFacingAwayAreNotDrawn) {
-  FrameRun run({.name = "style1",
-                .getter = songInfoStyle1Class,
-                .classIndex = 8,
-                .edition = kEveryEdition,
-                .maxDrawVariant = 0,
-                .maxMode = 2,
-                .moreAllocationsThan = 0,
-                .seed = 1,
-                .scheme = 0,
-                .host = testGlyphHost(),
-                .setUpContext = [](EngineContext* c) { setTestSong(c, "NIGHT", "", ""); }});
+  FrameRun run(nightTitleRow("style1", songInfoStyle1Class));
   ASSERT_TRUE(run.created());
   run.setMode(kShowCurrent);
   auto* s = run.instance().as<SongInfoStyle1>();
