@@ -12,93 +12,33 @@
 namespace mb::test {
 namespace {
 
-void backgroundPicture(FrameRun& run, uint64_t hash) {
-  run.step(100);
-  run.prepareFrame();
-  run.draw(0);
-  run.expectPicture(hash, kPixels / 2, kPixels + 1, "frame");
+// A background at class index, drawn after 100 ticks: its picture covers at least half the frame.
+ClassRow backgroundRow(const char* name, const VisualClass* (*getter)(), int32_t index, uint64_t hash) {
+  return {.name = name,
+          .getter = getter,
+          .classIndex = index,
+          .edition = kEveryEdition,
+          .maxDrawVariant = 0,
+          .maxMode = 0,
+          .moreAllocationsThan = 0,
+          .seed = 5,
+          .scheme = 4,
+          .pictures = [hash](FrameRun& run) {
+            run.step(100);
+            run.prepareFrame();
+            run.draw(0);
+            run.expectPicture(hash, kPixels / 2, kPixels + 1, "frame");
+          }};
 }
 
 const std::vector<ClassRow>& backgroundRows() {
   static const std::vector<ClassRow> kRows = {
-      {"flat_background",
-       flatBackgroundClass,
-       0,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0x27cab5f2a290b825ull); },
-       -1,
-       0},
-      {"band_background",
-       bandBackgroundClass,
-       1,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0xc309565416279945ull); },
-       -1,
-       0},
-      {"gradient_background",
-       gradientBackgroundClass,
-       2,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0xab4738f7fd0c5c05ull); },
-       -1,
-       0},
-      {"orbiting_diamonds_background",
-       orbitingDiamondsBackgroundClass,
-       3,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0x6d9d1d9af68d89d0ull); },
-       -1,
-       0},
-      {"rotating_grid_background",
-       rotatingGridBackgroundClass,
-       4,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0x22819a7c15e7a389ull); },
-       -1,
-       0},
-      {"orbiting_rings_background",
-       orbitingRingsBackgroundClass,
-       5,
-       kEveryEdition,
-       0,
-       0,
-       {},
-       0,
-       5,
-       4,
-       [](FrameRun& run) { backgroundPicture(run, 0xc3c2ff3a05151d4cull); },
-       -1,
-       0},
+      backgroundRow("flat_background", flatBackgroundClass, 0, 0x27cab5f2a290b825ull),
+      backgroundRow("band_background", bandBackgroundClass, 1, 0xc309565416279945ull),
+      backgroundRow("gradient_background", gradientBackgroundClass, 2, 0xab4738f7fd0c5c05ull),
+      backgroundRow("orbiting_diamonds_background", orbitingDiamondsBackgroundClass, 3, 0x6d9d1d9af68d89d0ull),
+      backgroundRow("rotating_grid_background", rotatingGridBackgroundClass, 4, 0x22819a7c15e7a389ull),
+      backgroundRow("orbiting_rings_background", orbitingRingsBackgroundClass, 5, 0xc3c2ff3a05151d4cull),
   };
   return kRows;
 }

@@ -238,6 +238,34 @@ TEST_F(Style4Test, ALeaveForANewSongTakes101TicksWhileTheLastGlyphsStillHold) {
   EXPECT_NE(s->entries, old);
 }
 
+// A leave request while the title is still coming in: the reference leaves the tick it has
+// settled (tick 127) and fades out at 0.01 a tick like every title glyph of this style; the next
+// glyph follows 6 ticks later.
+TEST_F(Style4Test, ALeaveWhileTheTitleEntersSendsTheReferenceOffOnceSettled) {
+  song("AB");
+  ClassInstance style(songInfoStyle4Class(), ctx());
+  style.setMode(kShowCurrent);
+  SongInfoEntry* entry = style.as<SongInfoStyle4>()->entries;
+  const std::vector<TitleGlyph> title = titleOf(entry);
+  ASSERT_EQ(title.size(), 2u);
+  style.step(10);
+  style.setMode(kLetLeave);
+  EXPECT_EQ(entry->exitCount, kExitPending);
+  style.step(116);
+  EXPECT_EQ(title[0].glyph->state, kStyle4Settle);
+  style.step();
+  EXPECT_EQ(title[0].glyph->state, kStyle4Exit);
+  EXPECT_EQ(entry->exitCount, 127);
+  style.step(5);
+  EXPECT_EQ(title[1].glyph->state, kStyle4Hold);
+  style.step();
+  EXPECT_EQ(title[1].glyph->state, kStyle4Exit);
+  style.step(34);  // 40 ticks into the reference's exit
+  style.prepareFrame();
+  ASSERT_EQ(style.as<SongInfoStyle4>()->entries, entry);
+  EXPECT_NEAR(title[0].glyph->node->opacity, 0.8f * (1.0f - 0.4f), 2e-6f);
+}
+
 // A hundred songs one after another hold no more than one: every extruded copy is freed with its
 // entry, and the blocks in use after each song has settled are the same.
 TEST_F(Style4Test, MemoryStaysFlatOverAHundredSongs) {
@@ -481,22 +509,7 @@ TEST_F(FlyingStyleTest, NothingIsDrawnBehindTheCamera) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRun run({c.name,
-                  c.getter,
-                  0,
-                  kEveryEdition,
-                  0,
-                  2,
-                  {},
-                  0,
-                  1,
-                  0,
-                  nullptr,
-                  -1,
-                  0,
-                  nullptr,
-                  testGlyphHost(),
-                  [](EngineContext* context) { setTestSong(context, "NIGHT", "", ""); }});
+    FrameRun run(nightTitleRow(c.name, c.getter));
     ASSERT_TRUE(run.created());
     run.setMode(kShowCurrent);
     const std::vector<GlyphAnimator*> title = titleRecords(run.instance().as<GlyphClass>()->entries, kGlyphLineMarker);

@@ -5,6 +5,7 @@
 #include "base/math_tables.h"
 #include "base/text.h"
 #include "render/arena.h"
+#include "tests/visuals/test_glyph_source.h"
 #include "visuals/class_table.h"
 
 namespace mb::test {
@@ -12,6 +13,20 @@ namespace mb::test {
 void PrintTo(const ClassRow& row, std::ostream* out) { *out << row.name; }
 
 std::string rowName(const ::testing::TestParamInfo<ClassRow>& info) { return std::string(info.param.name); }
+
+ClassRow nightTitleRow(const char* name, const VisualClass* (*getter)()) {
+  return {.name = name,
+          .getter = getter,
+          .classIndex = 0,
+          .edition = kEveryEdition,
+          .maxDrawVariant = 0,
+          .maxMode = 2,
+          .moreAllocationsThan = 0,
+          .seed = 1,
+          .scheme = 0,
+          .host = testGlyphHost(),
+          .setUpContext = [](EngineContext* context) { setTestSong(context, "NIGHT", "", ""); }};
+}
 
 namespace {
 

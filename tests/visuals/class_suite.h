@@ -68,14 +68,14 @@ struct ClassRow {
   int32_t edition;  // the edition that registers it, kEveryEdition or kNoEdition
   int32_t maxDrawVariant;
   int32_t maxMode;
-  std::vector<ElementRequest> requests;
-  int32_t moreAllocationsThan;  // a create makes more allocations than this
-  int32_t seed;                 // of the random tables, for the pictures
-  int32_t scheme;               // colour scheme of the pictures
-  std::function<void(FrameRun&)> pictures;
+  std::vector<ElementRequest> requests = {};     // none when left out
+  int32_t moreAllocationsThan;                   // a create makes more allocations than this
+  int32_t seed;                                  // of the random tables, for the pictures
+  int32_t scheme;                                // colour scheme of the pictures
+  std::function<void(FrameRun&)> pictures = {};  // what the suite draws; none in a row for a FrameRun alone
   // Every audio level a different value, one picture at this mode; -1: the class reads no levels.
-  int32_t distinctLevelsMode;
-  uint64_t distinctLevelsHash;
+  int32_t distinctLevelsMode = -1;
+  uint64_t distinctLevelsHash = 0;
   // Puts back state the class keeps outside its instances, before each run (null: none).
   void (*resetShared)() = nullptr;
   // The host services the class reaches during a run (null: none), and what it reads of the
@@ -85,6 +85,10 @@ struct ClassRow {
 };
 
 void PrintTo(const ClassRow& row, std::ostream* out);
+
+// A row for a FrameRun of its own, outside the suite: a song-information style in the test font,
+// showing the title "NIGHT".
+ClassRow nightTitleRow(const char* name, const VisualClass* (*getter)());
 
 // The name of a row, for the test names.
 std::string rowName(const ::testing::TestParamInfo<ClassRow>& info);

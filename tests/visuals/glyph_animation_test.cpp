@@ -127,20 +127,38 @@ TEST_F(GlyphEntryTest, FadingStylesComeInAndLeaveInTheirTicks) {
   }
 }
 
-// A glyph waits out its delay before its t moves, and counts only after that.
-TEST_F(GlyphEntryTest, ADelayOfSixTicksRunsOutOnTheSixthTick) {
-  song("AB");
-  ClassInstance style(songInfoStyle2Class(), ctx());
-  style.setMode(kShowCurrent);
-  GlyphAnimator* second = titleGlyphs(style.as<GlyphClass>()->entries)[1];
-  ASSERT_EQ(second->delay, 6);
-  style.step(5);
-  EXPECT_EQ(second->t, 0.0f);
-  style.step();
-  EXPECT_GT(second->t, 0.0f);
-  EXPECT_EQ(second->count, 0);
-  style.step();
-  EXPECT_EQ(second->count, 1);
+// Title glyph i waits 6 i ticks, i counting only the glyphs with an outline before it: its t first
+// moves on tick 6 i (the first glyph's on tick 1), and it counts only after that.
+TEST_F(GlyphEntryTest, TitleGlyphIWaitsSixTicksPerGlyphWithAnOutlineBeforeIt) {
+  struct Case {
+    const char* name;
+    ClassGetter getter;
+  };
+  const Case cases[] = {
+      {"style 1", songInfoStyle1Class}, {"style 2", songInfoStyle2Class}, {"style 5", songInfoStyle5Class},
+      {"style 6", songInfoStyle6Class}, {"style 7", songInfoStyle7Class},
+  };
+  song("A?BC");  // '?' has no outline
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClassInstance style(c.getter(), ctx());
+    style.setMode(kShowCurrent);
+    const std::vector<GlyphAnimator*> title = titleGlyphs(style.as<GlyphClass>()->entries);
+    ASSERT_EQ(title.size(), 3u);
+    std::vector<int32_t> firstMove(title.size(), 0);
+    for (int32_t tick = 1; tick <= 20; ++tick) {
+      style.step();
+      for (size_t i = 0; i < title.size(); ++i)
+        if (firstMove[i] == 0 && title[i]->t > 0.0f) firstMove[i] = tick;
+      if (tick == 6) {
+        EXPECT_EQ(title[1]->count, 0);
+      }
+      if (tick == 7) {
+        EXPECT_EQ(title[1]->count, 1);
+      }
+    }
+    EXPECT_EQ(firstMove, (std::vector<int32_t>{1, 6, 12}));
+  }
 }
 
 // ---- The leave order ----
@@ -193,6 +211,9 @@ TEST_F(LeaveOrderTest, WhileTheTitleEntersTheReferenceLeavesAsSoonAsItHasSettled
   style_.step();
   EXPECT_EQ(title_[0]->state, kGlyphExit);
   EXPECT_EQ(entry_->exitCount, 185);
+  // Its exit starts from the beginning, at full opacity, not from where the settle ended.
+  style_.prepareFrame();
+  EXPECT_EQ(title_[0]->node->opacity, 0.8f);
   // The others follow 6 ticks apart: glyph i's count lags the reference's by 6 i.
   EXPECT_EQ(leaveTicks(), (std::vector<int32_t>{0, 6, 12, 18}));
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "base/math_tables.h"
@@ -94,18 +93,21 @@ TEST_F(HelpPanelTest, EachLineReadsItsRowInOrderAtItsColumnAndLine) {
   EXPECT_FLOAT_EQ(lines.front()->y, -18.6f);  // line 19
 }
 
-// The table's rows: 4 to 33, each once, and the texts' columns 0, 7 and 9.
-TEST_F(HelpPanelTest, TheTableShowsRows4To33Once) {
-  std::set<int32_t> rows;
-  for (const HelpLine& line : kHelpLines) {
-    rows.insert(line.row);
-    EXPECT_TRUE(line.column == 0.0f || line.column == 7.0f || line.column == 9.0f) << line.row;
-    EXPECT_GE(line.line, 1.0f);
-    EXPECT_LE(line.line, 19.0f);
+// The table, entry by entry: each key or code in column 0 on the line of its meaning in column 7,
+// the notes on the number entry in column 9; rows 4 to 33, each once.
+TEST_F(HelpPanelTest, TheTableSetsEachRowAtItsColumnAndLine) {
+  const HelpLine layout[kHelpLineCount] = {
+      {4, 0, 1},   {5, 0, 2},   {6, 0, 3},   {7, 0, 4},   {8, 0, 5},   {9, 0, 6},   {10, 0, 8},  {11, 0, 9},
+      {12, 0, 10}, {13, 0, 11}, {14, 0, 12}, {15, 0, 13}, {16, 9, 14}, {17, 9, 15}, {18, 0, 17}, {19, 0, 18},
+      {20, 0, 19}, {21, 7, 2},  {22, 7, 3},  {23, 7, 4},  {24, 7, 5},  {25, 7, 6},  {26, 7, 9},  {27, 7, 10},
+      {28, 7, 11}, {29, 7, 12}, {30, 7, 13}, {31, 7, 17}, {32, 7, 18}, {33, 7, 19},
+  };
+  for (int32_t e = 0; e < kHelpLineCount; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_EQ(kHelpLines[e].row, layout[e].row);
+    EXPECT_EQ(kHelpLines[e].column, layout[e].column);
+    EXPECT_EQ(kHelpLines[e].line, layout[e].line);
   }
-  EXPECT_EQ(rows.size(), 30u);
-  EXPECT_EQ(*rows.begin(), 4);
-  EXPECT_EQ(*rows.rbegin(), 33);
 }
 
 // Level, tick by tick, in 32-bit sums: up by 1/60 after code 0, down after code 1, held to 0..1

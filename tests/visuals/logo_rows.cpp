@@ -39,20 +39,18 @@ void logoPictures(FrameRun& run) {
 
 const std::vector<ClassRow>& logoRows() {
   static const std::vector<ClassRow> kRows = {
-      {"startup_logo",
-       startupLogoClass,
-       kStartupLogoClass,
-       kEveryEdition,
-       0,
-       kFreeAll,
-       {{kGlyphElementSize, kStartupLogoElements}},
-       6,
-       1,
-       0,
-       logoPictures,
-       -1,
-       0,
-       [] { setEditionIndex(0); }},  // the name the pictures show: welkan
+      {.name = "startup_logo",
+       .getter = startupLogoClass,
+       .classIndex = kStartupLogoClass,
+       .edition = kEveryEdition,
+       .maxDrawVariant = 0,
+       .maxMode = kFreeAll,
+       .requests = {{kGlyphElementSize, kStartupLogoElements}},
+       .moreAllocationsThan = 6,
+       .seed = 1,
+       .scheme = 0,
+       .pictures = logoPictures,
+       .resetShared = [] { setEditionIndex(0); }},  // the name the pictures show: welkan
   };
   return kRows;
 }

@@ -41,8 +41,26 @@ void helpPicture(FrameRun& run) {
 
 const std::vector<ClassRow>& panelRows() {
   static const std::vector<ClassRow> kRows = {
-      {"settings_osd", settingsOsdClass, kSettingsOsdClass, kEveryEdition, 0, 6, {}, 100, 1, 0, overlayPicture, -1, 0},
-      {"help_panel", helpPanelClass, kHelpPanelClass, kEveryEdition, 0, 1, {}, 200, 1, 0, helpPicture, -1, 0},
+      {.name = "settings_osd",
+       .getter = settingsOsdClass,
+       .classIndex = kSettingsOsdClass,
+       .edition = kEveryEdition,
+       .maxDrawVariant = 0,
+       .maxMode = 6,
+       .moreAllocationsThan = 100,
+       .seed = 1,
+       .scheme = 0,
+       .pictures = overlayPicture},
+      {.name = "help_panel",
+       .getter = helpPanelClass,
+       .classIndex = kHelpPanelClass,
+       .edition = kEveryEdition,
+       .maxDrawVariant = 0,
+       .maxMode = 1,
+       .moreAllocationsThan = 200,
+       .seed = 1,
+       .scheme = 0,
+       .pictures = helpPicture},
   };
   return kRows;
 }

@@ -45,22 +45,19 @@ void songPictures(FrameRun& run, const std::vector<Moment>& moments) {
 
 ClassRow songInfoRow(const char* name, const VisualClass* (*getter)(), int32_t index, int32_t elements,
                      std::vector<Moment> moments, void (*song)(EngineContext*) = threeLineSong) {
-  return {name,
-          getter,
-          index,
-          kEveryEdition,
-          0,
-          kFreeAll,
-          {{kGlyphElementSize, elements}},
-          2,
-          1,
-          2,
-          [moments](FrameRun& run) { songPictures(run, moments); },
-          -1,
-          0,
-          nullptr,
-          testGlyphHost(),
-          song};
+  return {.name = name,
+          .getter = getter,
+          .classIndex = index,
+          .edition = kEveryEdition,
+          .maxDrawVariant = 0,
+          .maxMode = kFreeAll,
+          .requests = {{kGlyphElementSize, elements}},
+          .moreAllocationsThan = 2,
+          .seed = 1,
+          .scheme = 2,
+          .pictures = [moments](FrameRun& run) { songPictures(run, moments); },
+          .host = testGlyphHost(),
+          .setUpContext = song};
 }
 
 const std::vector<ClassRow>& songInfoRows() {

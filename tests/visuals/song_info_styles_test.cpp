@@ -1,6 +1,7 @@
 // The motion of song-information styles 0, 1, 2, 3 and 8 at the moments worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,14 @@ TEST_F(SongInfoStyleTest, Style3ConvergesSevenCopiesIntoTheCentreOne) {
   EXPECT_FLOAT_EQ(copies[6]->node->opacity, 0.1017857f);
   EXPECT_FLOAT_EQ(copies[3]->node->opacity, 0.1017857f);
 
+  // Just below fully in the seven copies still overlap, each at a seventh of 0.76.
+  entry->level = std::nextafter(1.0f, 0.0f);
+  style.prepareFrame();
+  for (int32_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(copies[k]->node->opacity, 0.10857143f) << k;
+    EXPECT_EQ(copies[k]->node->x, 0.0f) << k;
+  }
+
   entry->level = 1.0f;  // fully in: the centre copy alone
   style.prepareFrame();
   for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(copies[k]->node->opacity, k == 3 ? 0.8f : 0.0f) << k;
@@ -147,22 +156,7 @@ TEST_F(SongInfoStyleTest, Style1TurnsItsTitleGlyphsIntoView) {
 }
 
 TEST_F(SongInfoStyleTest, Style1GlyphsFacingAwayAreNotDrawn) {
-  FrameRun run({"style1",
-                songInfoStyle1Class,
-                8,
-                kEveryEdition,
-                0,
-                2,
-                {},
-                0,
-                1,
-                0,
-                nullptr,
-                -1,
-                0,
-                nullptr,
-                testGlyphHost(),
-                [](EngineContext* c) { setTestSong(c, "NIGHT", "", ""); }});
+  FrameRun run(nightTitleRow("style1", songInfoStyle1Class));
   ASSERT_TRUE(run.created());
   run.setMode(kShowCurrent);
   auto* s = run.instance().as<SongInfoStyle1>();
