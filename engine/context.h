@@ -69,6 +69,7 @@ struct EngineContext {
   PreferenceRecord* preferences;
   EditionSettings* editionSlot;  // this build's slot inside preferences
   uint8_t changed;               // 1 when the record changed since command 7 last fetched it
+  uint16_t changedFields;        // SlotField bits of the slot's fields stored since the host took them
   // Timer stamps in seconds of simulation time, 0 = disarmed.
   float osdStamp;
   float inputStamp;

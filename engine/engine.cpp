@@ -103,10 +103,13 @@ bool buildContext(EngineContext* context, PreferenceRecord* record, float now, i
   context->preferences = record;
   context->editionSlot = editionSettings(record, edition);
   context->changed = initPreferenceDefaults(record) ? 1 : 0;
+  context->changedFields = context->changed ? kAllSlotFields : 0;
   // A loaded slot may hold anything: values out of range take the edition's defaults, and the
-  // mended slot is saved at the next save point.
+  // mended fields are saved at the next save point.
+  const EditionSettings loaded = *context->editionSlot;
   if (validateEditionSettings(context->editionSlot, edition, editionMaxMode(), editionMaxDrawVariant())) {
     context->changed = 1;
+    context->changedFields |= differingFields(loaded, *context->editionSlot);
   }
 
   context->tickLength = kTickLength;

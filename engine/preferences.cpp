@@ -1,6 +1,7 @@
 #include "engine/preferences.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "base/text.h"
 #include "engine/context.h"
@@ -27,6 +28,37 @@ constexpr EditionDefaults kEditionDefaults[kEditionCount] = {
 };
 
 static_assert(kMaxSwitchPolicy == kPolicySongChange, "policies run 0..9");
+
+// The bytes of each SlotField, bit i in row i.
+struct FieldBytes {
+  size_t offset, size;
+};
+constexpr FieldBytes kSlotFieldBytes[] = {
+    {offsetof(EditionSettings, faceName), kFaceNameSize},
+    {offsetof(EditionSettings, background), sizeof(int32_t)},
+    {offsetof(EditionSettings, effect), sizeof(int32_t)},
+    {offsetof(EditionSettings, viewpoint), sizeof(int32_t)},
+    {offsetof(EditionSettings, infoStyle), sizeof(int32_t)},
+    {offsetof(EditionSettings, colourScheme), sizeof(int32_t)},
+    {offsetof(EditionSettings, backgroundPolicy), sizeof(int32_t)},
+    {offsetof(EditionSettings, colourPolicy), sizeof(int32_t)},
+    {offsetof(EditionSettings, effectPolicy), sizeof(int32_t)},
+    {offsetof(EditionSettings, viewpointPolicy), sizeof(int32_t)},
+    {offsetof(EditionSettings, infoStylePolicy), sizeof(int32_t)},
+    {offsetof(EditionSettings, alwaysShowInfo), sizeof(int32_t)},
+    {offsetof(EditionSettings, showLogoAtStart), sizeof(int32_t)},
+};
+static_assert(kAllSlotFields == (1u << std::size(kSlotFieldBytes)) - 1);
+
+const uint8_t* bytesOf(const EditionSettings& slot) { return reinterpret_cast<const uint8_t*>(&slot); }
+
+// The bit of the field at `offset`.
+uint16_t fieldAt(size_t offset) {
+  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
+    if (kSlotFieldBytes[i].offset == offset) return static_cast<uint16_t>(1u << i);
+  }
+  return 0;
+}
 
 int32_t clampEdition(int32_t edition) { return edition >= 0 && edition < kEditionCount ? edition : 0; }
 
@@ -77,6 +109,22 @@ bool initPreferenceDefaults(PreferenceRecord* record) {
   return true;
 }
 
+uint16_t differingFields(const EditionSettings& a, const EditionSettings& b) {
+  uint16_t fields = 0;
+  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
+    const FieldBytes& f = kSlotFieldBytes[i];
+    if (std::memcmp(bytesOf(a) + f.offset, bytesOf(b) + f.offset, f.size) != 0) fields |= 1u << i;
+  }
+  return fields;
+}
+
+void copySlotFields(EditionSettings* to, const EditionSettings& from, uint16_t fields) {
+  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
+    const FieldBytes& f = kSlotFieldBytes[i];
+    if (fields & (1u << i)) std::memcpy(reinterpret_cast<uint8_t*>(to) + f.offset, bytesOf(from) + f.offset, f.size);
+  }
+}
+
 bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t maxMode, int32_t maxDrawVariant) {
   const EditionDefaults& d = kEditionDefaults[clampEdition(edition)];
   bool changed = false;
@@ -103,12 +151,14 @@ namespace {
 
 EditionSettings& slotOf(EngineContext* context) { return *context->editionSlot; }
 
-// Stores a value that differs from the stored one and raises changed.
+// Stores a value that differs from the stored one, raises changed and marks the field.
 void store(EngineContext* context, int32_t EditionSettings::*field, int32_t value) {
-  int32_t& stored = slotOf(context).*field;
+  EditionSettings& slot = slotOf(context);
+  int32_t& stored = slot.*field;
   if (stored == value) return;
   stored = value;
   context->changed = 1;
+  context->changedFields |= fieldAt(static_cast<size_t>(reinterpret_cast<uint8_t*>(&stored) - bytesOf(slot)));
 }
 
 }  // namespace
@@ -186,9 +236,32 @@ void setSongFontName(EngineContext* context, const char* text) {
     // restores the stored bytes.
     zeroBytes(stored, kFaceNameSize);
     textCopy(stored, kFaceNameSize, text);
+    context->changedFields |= kFaceNameField;
   }
   context->changed = 1;
   applySongFont(context);
+}
+
+uint16_t takeChangedFields(EngineContext* context) {
+  const uint16_t fields = context->changedFields;
+  context->changedFields = 0;
+  return fields;
+}
+
+PreferenceMark markPreferences(EngineContext* context) {
+  return PreferenceMark{slotOf(context), context->changed, context->changedFields};
+}
+
+void returnToMark(EngineContext* context, const PreferenceMark& mark) {
+  EditionSettings& slot = slotOf(context);
+  // setSongFontName keeps the stored name for an empty text, and copies only up to the NUL.
+  if (std::memcmp(slot.faceName, mark.slot.faceName, kFaceNameSize) != 0) {
+    std::memcpy(slot.faceName, mark.slot.faceName, kFaceNameSize);
+    applySongFont(context);
+  }
+  const uint16_t differing = differingFields(slot, mark.slot);
+  context->changed = mark.changed || differing ? 1 : 0;
+  context->changedFields = mark.changedFields | differing;
 }
 
 }  // namespace mb

@@ -99,6 +99,30 @@ bool initPreferenceDefaults(PreferenceRecord* record);
 // writes them. Other fields of the slot are left alone.
 void writeEditionDefaults(EditionSettings* slot, int32_t edition);
 
+// The fields of a slot, one bit each in the slot's order: which of them were stored (the context's
+// changedFields), which to save, which to put back.
+enum SlotField : uint16_t {
+  kFaceNameField = 1u << 0,
+  kBackgroundField = 1u << 1,
+  kEffectField = 1u << 2,
+  kViewpointField = 1u << 3,
+  kInfoStyleField = 1u << 4,
+  kColourSchemeField = 1u << 5,
+  kBackgroundPolicyField = 1u << 6,
+  kColourPolicyField = 1u << 7,
+  kEffectPolicyField = 1u << 8,
+  kViewpointPolicyField = 1u << 9,
+  kInfoStylePolicyField = 1u << 10,
+  kAlwaysShowInfoField = 1u << 11,
+  kShowLogoField = 1u << 12,
+};
+constexpr uint16_t kAllSlotFields = (1u << 13) - 1;  // the reserved words are no field
+
+// The fields whose bytes differ between two slots.
+uint16_t differingFields(const EditionSettings& a, const EditionSettings& b);
+// Copies the bytes of the given fields of `from` over those of `to`.
+void copySlotFields(EditionSettings* to, const EditionSettings& from, uint16_t fields);
+
 // Makes a loaded slot safe to use: B, T, I outside their ranges, P, L outside 0..maxMode and
 // 0..maxDrawVariant, the five policies outside 0..9 and the two flags outside 0..1 (negatives
 // included) take the edition's defaults, and the face name is terminated within its field.
@@ -107,10 +131,10 @@ bool validateEditionSettings(EditionSettings* slot, int32_t edition, int32_t max
 
 struct EngineContext;
 
-// Accessors of the context's editionSlot. Every setter but setSongFontName stores a different value
-// and raises changed; then the selection setters set the current value and apply it (settings.h),
-// whether or not it changed, and setAlwaysShowInfo with a non-zero value shows the song
-// information again.
+// Accessors of the context's editionSlot. Every setter but setSongFontName stores a different value,
+// raises changed and marks the field in changedFields; then the selection setters set the current value and apply it
+// (settings.h), whether or not it changed, and setAlwaysShowInfo with a non-zero value shows the song information
+// again.
 int32_t getBackground(EngineContext* context);
 int32_t getEffect(EngineContext* context);
 int32_t getViewpoint(EngineContext* context);
@@ -138,7 +162,25 @@ void setInfoStylePolicy(EngineContext* context, int32_t value);
 void setAlwaysShowInfo(EngineContext* context, int32_t value);
 void setShowLogoAtStart(EngineContext* context, int32_t value);
 // Equal text: nothing. Otherwise a text of 1..255 characters replaces the stored name (an empty or
-// longer one leaves it), and in both cases changed is raised and the song font rebuilt.
+// longer one leaves it), and in both cases changed is raised and the song font rebuilt; only a
+// stored name marks the field.
 void setSongFontName(EngineContext* context, const char* text);
+
+// The fields stored since the last call, which it clears. The host takes them together with the
+// changed flag of engine command 7.
+uint16_t takeChangedFields(EngineContext* context);
+
+// The edition's slot and its change marks at one moment, to come back to (the options dialog's
+// Cancel).
+struct PreferenceMark {
+  EditionSettings slot;
+  uint8_t changed;
+  uint16_t changedFields;
+};
+PreferenceMark markPreferences(EngineContext* context);
+// After the setters have put the marked values back: the face name's 256 bytes as marked (the song
+// font rebuilt when they were not), and changed and changedFields as marked, raised only for the
+// fields that still differ from the mark (stored meanwhile by other means, such as a key).
+void returnToMark(EngineContext* context, const PreferenceMark& mark);
 
 }  // namespace mb

@@ -37,8 +37,6 @@ void prepareEngine() {
   sizeElementPool(editionClassTable(editionIndex()));
 }
 
-const EngineCalls& realEngineCalls() { return kRealEngine; }
-
 const EngineCalls& engine() { return gCalls ? *gCalls : kRealEngine; }
 
 void setEngineCalls(const EngineCalls* calls) { gCalls = calls; }

@@ -35,8 +35,6 @@ void connectHostServices();
 // (the real engine's sizePool, at the player's 'init').
 void prepareEngine();
 
-// The real engine.
-const EngineCalls& realEngineCalls();
 // The calls in use: the real engine unless replaced.
 const EngineCalls& engine();
 // Replaces the calls in use; null restores the real engine. The table must outlive its use.

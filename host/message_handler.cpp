@@ -41,16 +41,58 @@ float engineNow(const VisualizerState& state) {
   return getCurrentSeconds();
 }
 
-// Fetches and clears the engine's changed flag; saves the record when it was set. A save that
-// wrote nothing (the stored value could not be read, or the write failed) sets the flag again so
-// that the next save point tries once more.
-void saveWhenChanged(VisualizerState& state) {
-  if (!state.engineContext) return;  // e.g. hidden while the modal dialog ran
+// The fields a save puts into a stored record: the whole slot, or only the fields changed when
+// the showing started from defaults (its other fields are no setting of the user's).
+uint16_t fieldsToSave(const VisualizerState& state, uint16_t changedFields) {
+  return state.showingFromDefaults ? changedFields : kAllSlotFields;
+}
+
+// Fetches and clears the engine's changed flag and, with it, the fields changed; saves the record
+// when the flag was set. A save that wrote nothing (the stored value could not be read, or the
+// write failed) raises both again so that the next save point tries once more, and answers false.
+bool saveWhenChanged(VisualizerState& state) {
+  EngineContext* context = state.engineContext;
+  if (!context) return true;  // e.g. hidden while the modal dialog ran
   uint8_t changed = 0;
-  engine().command(state.engineContext, engineNow(state), kCommandChangedFlag, &changed);
-  if (changed && !savePreferences(state.preferences, state.preferenceSize, editionIndex())) {
-    state.engineContext->changed = 1;
+  engine().command(context, engineNow(state), kCommandChangedFlag, &changed);
+  const uint16_t fields = takeChangedFields(context);
+  if (!changed ||
+      savePreferences(state.preferences, state.preferenceSize, editionIndex(), fieldsToSave(state, fields))) {
+    return true;
   }
+  context->changed = 1;
+  context->changedFields |= fields;
+  return false;
+}
+
+// The edition's slot in the showing's record.
+EditionSettings* shownSlot(const VisualizerState& state) { return editionSettings(state.preferences, editionIndex()); }
+
+// The change that the last save point of the engine could not write stays with the state.
+void holdUnsaved(VisualizerState& state) {
+  state.unsavedSlot = *shownSlot(state);
+  state.unsavedFields = fieldsToSave(state, state.engineContext->changedFields);
+}
+
+// The held change without an engine: its fields go into a stored record; where none is stored
+// (absent, of another type, without a valid header), the whole record of every edition's defaults
+// with the held fields over this edition's slot. A value that cannot be read keeps it held.
+void saveUnsaved(VisualizerState& state) {
+  if (!state.unsavedFields || state.preferenceSize < sizeof(PreferenceRecord)) return;
+  auto* record = static_cast<PreferenceRecord*>(allocateGlobalBlock(state.preferenceSize));  // zero-filled
+  if (!record) return;
+  initPreferenceDefaults(record);
+  copySlotFields(editionSettings(record, editionIndex()), state.unsavedSlot, state.unsavedFields);
+  if (savePreferences(record, state.preferenceSize, editionIndex(), state.unsavedFields)) state.unsavedFields = 0;
+  freeGlobalBlock(record);
+}
+
+// A held change goes over the freshly loaded slot (over the defaults where nothing is stored, so
+// that the engine keeps it), to be saved with the showing's changes.
+void takeOverUnsaved(VisualizerState& state, PreferenceLoad load) {
+  if (!state.unsavedFields) return;
+  if (load == PreferenceLoad::Absent) initPreferenceDefaults(state.preferences);
+  copySlotFields(shownSlot(state), state.unsavedSlot, state.unsavedFields);
 }
 
 void destroyEngine(VisualizerState& state) {
@@ -66,7 +108,7 @@ void hide(VisualizerState& state) {
   releaseOverlayDC();
   releaseFrameBuffer();
   if (!state.engineContext) return;
-  saveWhenChanged(state);
+  if (!saveWhenChanged(state)) holdUnsaved(state);
   destroyEngine(state);
 }
 
@@ -84,13 +126,16 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
 
   // The block holds the context header and the record behind it; sizes that cannot are refused.
   const uint64_t blockSize = static_cast<uint64_t>(state.contextSize) + state.preferenceSize;
-  const bool sizesHold = state.contextSize >= sizeof(EngineContext) && state.preferenceSize > 0 &&
+  const bool sizesHold = state.contextSize >= sizeof(EngineContext) &&
+                         state.preferenceSize >= sizeof(PreferenceRecord) &&
                          state.contextSize % alignof(PreferenceRecord) == 0 && blockSize <= 0xFFFFFFFCu;
   void* block = sizesHold ? allocateGlobalBlock(static_cast<uint32_t>(blockSize)) : nullptr;
   if (!block) return kStatusOutOfMemory;
   state.engineContext = static_cast<EngineContext*>(block);
   state.preferences = reinterpret_cast<PreferenceRecord*>(static_cast<uint8_t*>(block) + state.contextSize);
-  loadPreferences(state.preferences, state.preferenceSize);
+  const PreferenceLoad load = loadPreferences(state.preferences, state.preferenceSize);
+  state.showingFromDefaults = load == PreferenceLoad::Unusable;
+  takeOverUnsaved(state, load);
   startClock();  // the new engine's time starts at 0, whenever the library was loaded
   const int32_t seed = static_cast<int32_t>(readTickCount());
   if (!engine().init(state.engineContext, state.preferences, getCurrentSeconds(), seed)) {
@@ -99,6 +144,11 @@ int32_t show(VisualizerState& state, const PlayerWindowMessage& message) {
     state.engineContext = nullptr;
     state.preferences = nullptr;
     return kStatusOutOfMemory;
+  }
+  if (state.unsavedFields) {  // the engine holds the change now
+    state.engineContext->changed = 1;
+    state.engineContext->changedFields |= state.unsavedFields;
+    state.unsavedFields = 0;
   }
   engine().resize(state.engineContext, engineNow(state), state.drawRect.right - state.drawRect.left,
                   state.drawRect.bottom - state.drawRect.top);
@@ -128,8 +178,6 @@ void sendSpectrum(const VisualizerState& state, const PlayerRenderMessage* messa
 }  // namespace
 
 void setModuleHandle(void* module) { gModule = module; }
-
-void* moduleHandle() { return gModule; }
 
 DrawRect decodeDrawRect(const PlayerWindowMessage& message) {
   return DrawRect{message.left, message.top, message.right, message.bottom};
@@ -186,6 +234,7 @@ int32_t MB_PLAYER_CALL visualPluginHandler(uint32_t code, void* message, void* r
   if (code == msg::kCleanup) {
     if (state) {
       hide(*state);  // whatever is still shown or held goes before the state
+      saveUnsaved(*state);
       if (state == gConfiguring) {
         gFreeAfterDialog = true;
       } else {

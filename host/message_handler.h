@@ -27,6 +27,5 @@ DrawRect decodeDrawRect(const PlayerWindowMessage& message);
 
 // The library's own module handle, from the library entry hook (the options dialog lives there).
 void setModuleHandle(void* module);
-void* moduleHandle();
 
 }  // namespace mb

@@ -34,6 +34,8 @@ const DialogAccessors kEngineAccessors = {
      getShowLogoAtStart},
     {setInfoStylePolicy, setEffectPolicy, setColourPolicy, setBackgroundPolicy, setViewpointPolicy, setAlwaysShowInfo,
      setShowLogoAtStart},
+    markPreferences,
+    returnToMark,
 };
 const DialogAccessors* gAccessors = nullptr;
 
@@ -43,9 +45,11 @@ constexpr int32_t kTextSize = 256;
 constexpr int32_t kPolicyValues = 5;  // values 0..4 are policies, shown in lists; 5 and 6 in check boxes
 
 // The process-wide state of the dialog: the context it works on (null once that is gone), the
-// values in force when it opened, and the open dialog itself.
+// values in force when it opened with the slot's bytes and change marks then, and the open dialog
+// itself.
 EngineContext* gContext = nullptr;
 DialogSnapshot gSnapshot = {};
+PreferenceMark gOpening = {};
 const DialogControls* gControls = nullptr;
 DialogHandle gDialog = nullptr;
 
@@ -76,6 +80,7 @@ void opened(const DialogControls& controls, DialogHandle dialog) {
   gDialog = dialog;
   if (!gContext) return;
   const DialogAccessors& a = accessors();
+  if (a.mark) gOpening = a.mark(gContext);
   textCopy(gSnapshot.faceName, kTextSize, a.getSongFontName(gContext));
   for (int32_t i = 0; i < kDialogValueCount; ++i) gSnapshot.values[i] = a.get[i](gContext);
 
@@ -106,6 +111,7 @@ void restoreSnapshot() {
   const DialogAccessors& a = accessors();
   a.setSongFontName(gContext, gSnapshot.faceName);
   for (int32_t i = 0; i < kDialogValueCount; ++i) a.set[i](gContext, gSnapshot.values[i]);
+  if (a.returnToMark) a.returnToMark(gContext, gOpening);
 }
 
 bool command(const DialogControls& controls, DialogHandle dialog, int32_t control, int32_t notification) {
@@ -148,8 +154,6 @@ void closing(const DialogControls& controls, DialogHandle dialog, int32_t code) 
 const DialogHandler kHandler = {opened, command, closing};
 
 }  // namespace
-
-const DialogAccessors& engineDialogAccessors() { return kEngineAccessors; }
 
 void setDialogAccessors(const DialogAccessors* accessors) { gAccessors = accessors; }
 

@@ -10,6 +10,7 @@
 
 #include "base/platform.h"
 #include "engine/context.h"
+#include "engine/preferences.h"
 
 namespace mb {
 
@@ -49,10 +50,14 @@ struct DialogAccessors {
   void (*setSongFontName)(EngineContext* context, const char* face);
   int32_t (*get[kDialogValueCount])(EngineContext* context);  // in the order of DialogSnapshot::values
   void (*set[kDialogValueCount])(EngineContext* context, int32_t value);
+  // The slot and its change marks at opening, and Cancel's return to them after its setters, so
+  // that a Cancel leaves what an untouched dialog leaves (markPreferences, returnToMark). A table
+  // without them only calls the setters.
+  PreferenceMark (*mark)(EngineContext* context);
+  void (*returnToMark)(EngineContext* context, const PreferenceMark& mark);
 };
-// The engine's accessors (engine/preferences.h).
-const DialogAccessors& engineDialogAccessors();
-// Replaces the accessors in use; null restores the engine's. The table must outlive its use.
+// Replaces the accessors in use (the engine's, engine/preferences.h); null restores the engine's.
+// The table must outlive its use.
 void setDialogAccessors(const DialogAccessors* accessors);
 
 // The ten change-policy texts (Shift-JIS), in policy order 0 to 9.

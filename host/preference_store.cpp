@@ -93,7 +93,7 @@ PreferenceLoad loadPreferences(void* record, uint32_t size) {
   return PreferenceLoad::Unusable;
 }
 
-bool savePreferences(const void* record, uint32_t size, int32_t edition) {
+bool savePreferences(const void* record, uint32_t size, int32_t edition, uint16_t fields) {
   const StoredValue stored(size, nullptr);
   if (stored.unreadable()) return false;
   if (!stored.holdsRecord()) return writeValue(record, size);
@@ -104,7 +104,8 @@ bool savePreferences(const void* record, uint32_t size, int32_t edition) {
   auto* merged = static_cast<uint8_t*>(allocateGlobalBlock(length));  // zero-filled
   if (!merged) return false;
   std::memcpy(merged, stored.bytes(), stored.size());
-  std::memcpy(merged + slot, static_cast<const uint8_t*>(record) + slot, sizeof(EditionSettings));
+  copySlotFields(reinterpret_cast<EditionSettings*>(merged + slot),
+                 *reinterpret_cast<const EditionSettings*>(static_cast<const uint8_t*>(record) + slot), fields);
   const bool written = writeValue(merged, length);
   freeGlobalBlock(merged);
   return written;

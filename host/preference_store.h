@@ -27,12 +27,12 @@ enum class PreferenceLoad : int32_t {
 
 PreferenceLoad loadPreferences(void* record, uint32_t size);
 
-// Saves the record's slot of `edition`. The stored value is read again: one with a valid header
-// keeps everything but that slot (what other editions saved since, and any bytes past the record;
-// a shorter one grows to the record's size); one that is absent, of another type or without a
-// valid header is replaced by the whole record. False when nothing was written (the stored value
-// could not be read, or the write failed): the caller keeps the change and tries again at its
-// next save.
-bool savePreferences(const void* record, uint32_t size, int32_t edition);
+// Saves the given fields (SlotField bits) of the record's slot of `edition`. The stored value is
+// read again: one with a valid header keeps everything but those fields (what other editions saved
+// since, the rest of the slot, and any bytes past the record; a shorter one grows to the record's
+// size); one that is absent, of another type or without a valid header is replaced by the whole
+// record. False when nothing was written (the stored value could not be read, or the write
+// failed): the caller keeps the change and tries again at its next save.
+bool savePreferences(const void* record, uint32_t size, int32_t edition, uint16_t fields);
 
 }  // namespace mb

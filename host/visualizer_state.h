@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "engine/context.h"
+#include "engine/preferences.h"
 #include "host/frame_buffer.h"
 
 namespace mb {
-
-struct PreferenceRecord;
 
 constexpr int32_t kSongTextSize = 256;
 
@@ -40,6 +39,14 @@ struct VisualizerState {
   // The engine block (context, then the preference record); both null while no engine exists.
   EngineContext* engineContext;
   PreferenceRecord* preferences;
+  // The showing's record holds defaults because the stored value was unusable at 'show': a save
+  // puts only the fields the showing changed into a stored record.
+  bool showingFromDefaults;
+  // A change that the last save point could not write (the stored value could not be read), held
+  // after the engine is gone: the edition's slot and the fields of it to save (none: nothing held).
+  // 'clr ' tries to save it; the next 'show' puts the fields over the loaded slot as a change.
+  EditionSettings unsavedSlot;
+  uint16_t unsavedFields;
 };
 
 }  // namespace mb

@@ -81,6 +81,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.keysAt.emplace_back(at, given.substr(colon + 1));
     } else if (a == "--refuse-first-read") {
       options.refuseFirstRead = true;
+    } else if (a == "--refuse-save-read") {
+      options.refuseSaveRead = true;
     } else if (a == "--second-plugin") {
       options.secondPlugin = value();
       if (options.secondPlugin.empty()) return false;
@@ -90,6 +92,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.visible = true;
     } else if (a == "--options-dialog") {
       options.optionsDialog = true;
+    } else if (a == "--cancel-over-text") {
+      options.cancelOverText = true;
+    } else if (a == "--dialog-openings") {
+      options.dialogOpenings = std::atoi(value().c_str());
     } else if (!a.empty() && a[0] != '-' && options.plugin.empty()) {
       options.plugin = a;
     } else {
@@ -110,7 +116,8 @@ int main(int argc, char** argv) {
         "       [--capture-dir DIR] [--contact-sheet FILE.bmp] [--expect-name NAME] [--require-picture]\n"
         "       [--registry keep|clear|wrong-size|wrong-type|random] [--reshow] [--corrupt MODE,...]\n"
         "       [--capture-at N,...] [--keys-at FRAME:KEYS] [--debug-overlay] [--edge-cases]\n"
-        "       [--refuse-first-read] [--second-plugin OTHER.dll] [--options-dialog] [--visible]\n");
+        "       [--refuse-first-read] [--refuse-save-read] [--second-plugin OTHER.dll] [--options-dialog]\n"
+        "       [--cancel-over-text] [--dialog-openings N] [--visible]\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
   }
 
   checkResources(library);
-  if (options.refuseFirstRead) interceptKeyOpens(library);
+  if (options.refuseFirstRead || options.refuseSaveRead) interceptKeyOpens(library);
 
   Registration registration;
   mb::PlayerInitRecord initRecord = {1, 0, &registration, playerProc};
@@ -232,9 +239,12 @@ int main(int argc, char** argv) {
 
   const int edition = editionOfName(registration.name());
   if (options.refuseFirstRead) refusedReadShowings(session, window, options, data, played, captures, edition);
+  if (options.refuseSaveRead) refusedSaveShowings(session, window, options, data, played, captures, edition);
   if (!options.secondPlugin.empty()) twoEditionShowings(session, window, options, data, played, edition);
   std::vector<Picture> dialogs;
   if (options.optionsDialog) optionsDialogShowings(session, window, options, data, played, captures, dialogs, edition);
+  if (options.cancelOverText) dialogCancelOverText(session, window, options, data, played, captures);
+  if (options.dialogOpenings > 0) repeatedDialogOpenings(session, window, options);
 
   if (options.edgeCases) {
     // A zero-size rectangle, then hide twice.

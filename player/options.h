@@ -25,9 +25,12 @@ struct Options {
   std::vector<int> captureAt;            // frame numbers to capture besides every captureEvery-th
   std::vector<std::string> corruptions;  // stored values to show over after the first session
   bool refuseFirstRead = false;          // shows whose first registry read the plug-in is refused
+  bool refuseSaveRead = false;           // a change whose save at 'hide' cannot read the stored value
   std::string secondPlugin;              // another edition shown while this one is, hidden before it
   bool visible = false;
-  bool optionsDialog = false;  // opens the options dialog and drives it (OK, Cancel, a 'hide' inside)
+  bool optionsDialog = false;   // opens the options dialog and drives it (OK, Cancel, a 'hide' inside)
+  bool cancelOverText = false;  // the options dialog's Cancel over a stored value of another type
+  int dialogOpenings = 0;       // the options dialog opened this many times, the process's memory watched
   // Keys typed before a frame (frames numbered from 1).
   std::vector<std::pair<int, std::string>> keysAt;
 };

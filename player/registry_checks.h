@@ -17,6 +17,7 @@ constexpr uint32_t kSlotSize = 384;
 // Fields of an edition's slot of the record.
 constexpr uint32_t kFaceInSlot = 4;
 constexpr uint32_t kFaceSize = 256;
+constexpr uint32_t kBackgroundInSlot = 260;
 constexpr uint32_t kBackgroundPolicyInSlot = 280;
 constexpr uint32_t kShowLogoInSlot = 304;
 

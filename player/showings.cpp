@@ -1,7 +1,11 @@
 #include "player/showings.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -70,20 +74,33 @@ void corruptValueShowings(Session& session, HWND window, const Options& options,
   }
 }
 
+namespace {
+
+// The record the first session stored, its slots marked, for showings whose opens of the record's
+// key are refused; none (a failure reported) when the opens cannot be refused or no record is
+// stored.
+std::optional<StoredValue> recordToRefuseOver(int edition) {
+  if (!keyOpensIntercepted()) {
+    fail("the plug-in's registry opens could not be intercepted");
+    return std::nullopt;
+  }
+  const StoredValue stored = readStoredValue();
+  if (!isValidRecord(stored) || edition < 0) {
+    fail("no stored record (or no edition) to refuse the plug-in's opens over");
+    return std::nullopt;
+  }
+  return markSlots(stored);
+}
+
+}  // namespace
+
 // The showings run on the defaults; without a change they write nothing, and with one only the
 // plug-in's own slot changes.
 void refusedReadShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
                          int& played, std::vector<Picture>& captures, int edition) {
-  if (!keyOpensIntercepted()) {
-    fail("the plug-in's registry opens could not be intercepted");
-    return;
-  }
-  StoredValue user = readStoredValue();
-  if (!isValidRecord(user) || edition < 0) {
-    fail("no stored record (or no edition) to refuse the read of");
-    return;
-  }
-  user = markSlots(user);
+  const std::optional<StoredValue> marked = recordToRefuseOver(edition);
+  if (!marked) return;
+  const StoredValue& user = *marked;
   Seen seen;
   for (const bool change : {false, true}) {
     const std::string what = change ? "a change after a refused read" : "a showing after a refused read";
@@ -103,6 +120,43 @@ void refusedReadShowings(Session& session, HWND window, const Options& options, 
     } else {
       std::printf("%s: the stored record is as it was\n", what.c_str());
     }
+  }
+}
+
+// The plug-in holds the change that the save at 'hide' could not write, and saves it at the next
+// save point it reaches: the 'hide' after the next 'show'. Its slot then differs from what was
+// stored only by the change (the next background).
+void refusedSaveShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                         int& played, std::vector<Picture>& captures, int edition) {
+  const std::optional<StoredValue> marked = recordToRefuseOver(edition);
+  if (!marked) return;
+  const StoredValue& user = *marked;
+  const std::string what = "a change whose save was refused";
+  Seen seen;
+  if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+  session.key('f');
+  play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
+  played += 20;
+  refuseKeyOpens(1);  // the open of the save's read at 'hide'
+  session.send(msg::kHide, nullptr);
+  if (keyOpensRefused() != 1) fail(what + ": the save's read was not refused");
+  const StoredValue refused = readStoredValue();
+  printStoredValue(("after " + what).c_str(), refused);
+  if (refused.type != user.type || refused.bytes != user.bytes) fail(what + ": the refused save wrote");
+
+  if (session.show(window, options.width, options.height) != 0) fail(what + ": the next 'show' answered non-zero");
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+  session.send(msg::kHide, nullptr);
+  const StoredValue saved = readStoredValue();
+  printStoredValue(("after the showing that followed " + what).c_str(), saved);
+  StoredValue expected = user;
+  const int32_t next = (slotWord(user, edition, kBackgroundInSlot) + 1) % 6;
+  std::memcpy(&expected.bytes[slotOffset(edition) + kBackgroundInSlot], &next, sizeof next);
+  if (saved.bytes != expected.bytes) {
+    fail(what + ": the next 'hide' did not save exactly the change");
+  } else {
+    std::printf("%s: saved at the next 'hide'\n", what.c_str());
   }
 }
 
@@ -249,6 +303,91 @@ void optionsDialogShowings(Session& session, HWND window, const Options& options
   play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
   played += 10;
   session.send(msg::kHide, nullptr);
+}
+
+void dialogCancelOverText(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                          int& played, std::vector<Picture>& captures) {
+  const std::string what = "Cancel over a text value";
+  if (!prepareRegistry("wrong-type")) {
+    fail(what + ": could not store the text value");
+    return;
+  }
+  const StoredValue before = readStoredValue();
+  printStoredValue(("before " + what).c_str(), before);
+  Seen seen;
+  if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+  play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
+  played += 10;
+  const auto anotherPolicy = [](HWND d, int list) { chooseItem(d, list, (selectedItem(d, list) + 3) % 10); };
+  const int32_t answer = configure(
+      session,
+      {[&](HWND d) { anotherPolicy(d, kColourPolicyList); }, [&](HWND d) { anotherPolicy(d, kBackgroundPolicyList); },
+       [&](HWND d) { clickControl(d, kAlwaysShowBox); }, [&](HWND d) { chooseFace(d, pickFace(d, "DejaVu Sans", "")); },
+       [&](HWND d) { clickControl(d, IDCANCEL); }});
+  if (answer != 0) fail(what + ": 'cnfg' answered non-zero");
+  session.send(msg::kHide, nullptr);
+  const StoredValue after = readStoredValue();
+  printStoredValue(("after " + what + " and 'hide'").c_str(), after);
+  if (after.type != before.type || after.bytes != before.bytes) {
+    fail(what + ": the value was written over");
+  } else {
+    std::printf("%s: the value is as it was\n", what.c_str());
+  }
+}
+
+namespace {
+
+// What the process holds: its working set (wine leaves the private-bytes counter at 0, and a
+// bitmap left behind shows in the working set, not in the committed private regions) and its GDI
+// objects (where the system counts them).
+struct ProcessUse {
+  SIZE_T workingSet = 0;
+  DWORD gdiObjects = 0;
+};
+
+ProcessUse processUse() {
+  ProcessUse use;
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) use.workingSet = counters.WorkingSetSize;
+  use.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  return use;
+}
+
+}  // namespace
+
+void repeatedDialogOpenings(Session& session, HWND window, const Options& options) {
+  constexpr int kWarmUp = 8;
+  // Far below the banner's 110 KB: room for the working set's own drift.
+  constexpr SIZE_T kBytesPerOpening = 16 * 1024;
+  const int openings = options.dialogOpenings;
+  if (openings <= kWarmUp) {
+    fail("too few dialog openings to watch the memory over");
+    return;
+  }
+  if (session.show(window, options.width, options.height) != 0) fail("'show' before the dialog openings");
+  ProcessUse warm;
+  for (int n = 0; n < openings; ++n) {
+    if (n == kWarmUp) warm = processUse();
+    if (configure(session, {[](HWND d) { clickControl(d, IDOK); }}) != 0) fail("'cnfg' answered non-zero");
+  }
+  const ProcessUse last = processUse();
+  session.send(msg::kHide, nullptr);
+  const int watched = openings - kWarmUp;
+  const long long grown = static_cast<long long>(last.workingSet) - static_cast<long long>(warm.workingSet);
+  for (const auto& [when, use] : {std::pair{"after the warm-up", warm}, std::pair{"after all", last}}) {
+    std::printf("dialog openings: %s: working set %llu bytes, %lu GDI objects\n", when,
+                static_cast<unsigned long long>(use.workingSet), static_cast<unsigned long>(use.gdiObjects));
+  }
+  std::printf("dialog openings: %d, the working set %lld bytes larger with each of the last %d\n", openings,
+              grown / watched, watched);
+  if (warm.workingSet == 0) fail("the process's working set could not be read");
+  if (grown > static_cast<long long>(kBytesPerOpening) * watched) {
+    fail("the process grew by " + std::to_string(grown / watched) + " bytes with each dialog opening");
+  }
+  if (last.gdiObjects > warm.gdiObjects) {
+    fail("the dialog openings left " + std::to_string(last.gdiObjects - warm.gdiObjects) + " GDI objects behind");
+  }
 }
 
 }  // namespace player

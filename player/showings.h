@@ -29,6 +29,11 @@ void corruptValueShowings(Session& session, HWND window, const Options& options,
 void refusedReadShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
                          int& played, std::vector<Picture>& captures, int edition);
 
+// A change whose save at 'hide' cannot read the stored value: nothing is written, and the next
+// showing's 'hide' saves it.
+void refusedSaveShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                         int& played, std::vector<Picture>& captures, int edition);
+
 // Another edition's library shown while this one is, then hidden first.
 void twoEditionShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
                         int& played, int edition);
@@ -37,5 +42,14 @@ void twoEditionShowings(Session& session, HWND window, const Options& options, c
 // captures.
 void optionsDialogShowings(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
                            int& played, std::vector<Picture>& captures, std::vector<Picture>& dialogs, int edition);
+
+// Over a stored text value (the showing runs on the defaults): two policies, always show the song
+// information and a face chosen in the dialog, then Cancel and 'hide' leave the value byte for byte.
+void dialogCancelOverText(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data,
+                          int& played, std::vector<Picture>& captures);
+
+// The options dialog opened options.dialogOpenings times, each closed at once: after a few warm-up
+// openings the process's working set and GDI objects stay flat.
+void repeatedDialogOpenings(Session& session, HWND window, const Options& options);
 
 }  // namespace player

@@ -12,6 +12,9 @@
 
 namespace mb {
 
+// A SortedList places each added item by its bytes with ASCII letters folded; a real sorted list
+// follows the locale (full-width letters beside their ASCII twins, for one), so this order is no
+// promise to depend on.
 enum class ScriptedControlKind { Text, List, SortedList, CheckBox, Button, Picture };
 
 struct ScriptedControlEntry {

@@ -68,6 +68,21 @@ void end(DialogHandle dialog, int32_t result) { EndDialog(static_cast<HWND>(dial
 const DialogControls kControls = {setText,      addItem,  insertItem, findItem,  selectItem,
                                   selectedItem, itemText, setChecked, isChecked, end};
 
+// A picture control of the template (a static control with SS_BITMAP and a bitmap resource) loads
+// its bitmap itself and owns it. Windows deletes that bitmap with the control, but only as long as
+// no STM_SETIMAGE has reached the control; under wine it outlives the dialog, so every opening
+// leaked the banner. STM_SETIMAGE with no image takes it back: the control then holds and deletes
+// nothing, and the previous image it returns is the caller's, deleted here. Once, on both.
+BOOL CALLBACK releasePicture(HWND control, LPARAM) {
+  char className[16] = {};
+  GetClassNameA(control, className, sizeof className);
+  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  if (lstrcmpiA(className, "Static") != 0 || (style & SS_TYPEMASK) != SS_BITMAP) return TRUE;
+  const auto image = reinterpret_cast<HBITMAP>(SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, 0));
+  if (image) DeleteObject(image);
+  return TRUE;
+}
+
 }  // namespace
 
 // The dialog procedure: the handler comes with WM_INITDIALOG and is kept in the dialog's user word.
@@ -77,6 +92,10 @@ INT_PTR CALLBACK optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     const auto* handler = reinterpret_cast<const DialogHandler*>(lParam);
     if (handler) handler->opened(kControls, dialog);
     return TRUE;
+  }
+  if (message == WM_DESTROY) {  // sent while the controls still exist
+    EnumChildWindows(dialog, releasePicture, 0);
+    return FALSE;
   }
   const auto* handler = reinterpret_cast<const DialogHandler*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (!handler) return FALSE;

@@ -6,6 +6,7 @@
 
 #include "engine/context.h"
 #include "engine/engine.h"
+#include "engine/preferences.h"
 #include "engine/settings.h"
 #include "tests/engine/settings_fixture.h"
 
@@ -28,6 +29,23 @@ int32_t storedValue(const EditionSettings* slot, SettingCategory category) {
       break;
   }
   return slot->infoStyle;
+}
+
+// The slot field a category's value is stored in.
+uint16_t fieldOf(SettingCategory category) {
+  switch (category) {
+    case SettingCategory::Background:
+      return kBackgroundField;
+    case SettingCategory::ColourScheme:
+      return kColourSchemeField;
+    case SettingCategory::Effect:
+      return kEffectField;
+    case SettingCategory::Viewpoint:
+      return kViewpointField;
+    case SettingCategory::InfoStyle:
+      break;
+  }
+  return kInfoStyleField;
 }
 
 void setStored(EditionSettings* slot, SettingCategory category, int32_t value) {
@@ -107,10 +125,12 @@ TEST_F(KeysTest, KeyStringsGiveTheirSelectionPromptStoredValueAndOverlayModes) {
     ASSERT_EQ(*currentSetting(ctx(), c.category), c.start);
     callLog().clear();
     ctx()->changed = 0;
+    ctx()->changedFields = 0;
     keys(c.keys);
     EXPECT_EQ(*currentSetting(ctx(), c.category), c.value);
     EXPECT_EQ(storedValue(slot(), c.category), c.value);
     EXPECT_EQ(ctx()->changed, c.changed ? 1 : 0);
+    EXPECT_EQ(ctx()->changedFields, c.changed ? fieldOf(c.category) : 0);
     EXPECT_STREQ(ctx()->osdText.prompt, c.prompt);
     EXPECT_EQ(modesOf(kSettingsOsdClass), c.osdModes);
     EXPECT_EQ(ctx()->osdText.highlight, c.highlight);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,8 @@ TEST_F(EngineFixture, AZeroRecordIsDefaultedAndReportedChangedOnce) {
   EXPECT_EQ(bytesOf(*record), defaultBytes());
   EXPECT_EQ(changedFlag(), 1);
   EXPECT_EQ(changedFlag(), 0);
+  EXPECT_EQ(takeChangedFields(context), kAllSlotFields);  // every field of the slot was written
+  EXPECT_EQ(takeChangedFields(context), 0);
 
   // The next start finds the marker: nothing is written and nothing needs saving.
   const Bytes before = bytesOf(*record);
@@ -273,6 +276,7 @@ TEST_F(EngineFixture, AZeroRecordIsDefaultedAndReportedChangedOnce) {
   start();
   EXPECT_EQ(bytesOf(*record), before);
   EXPECT_EQ(changedFlag(), 0);
+  EXPECT_EQ(takeChangedFields(context), 0);
 }
 
 TEST_F(EngineFixture, StartMendsAStoredSlot) {
@@ -318,11 +322,21 @@ TEST_F(EngineFixture, StartMendsAStoredSlot) {
     EXPECT_EQ(textLength(getSongFontName(context)), 255);
     EXPECT_EQ(std::memcmp(&other, &record->slots[3], sizeof other), 0);  // other editions' slots alone
     EXPECT_EQ(changedFlag(), 1);  // the mended slot goes back to the registry at the next save
+    EXPECT_EQ(takeChangedFields(context), kAllSlotFields);
     engineFree(context);
 
     // A slot that needs no mending is no change.
     start();
     EXPECT_EQ(changedFlag(), 0);
+    EXPECT_EQ(takeChangedFields(context), 0);
+    engineFree(context);
+
+    // Only the mended fields count as changed.
+    slot.colourScheme = 13;
+    slot.showLogoAtStart = 3;
+    start();
+    EXPECT_EQ(changedFlag(), 1);
+    EXPECT_EQ(takeChangedFields(context), kColourSchemeField | kShowLogoField);
     engineFree(context);
   }
 }
@@ -355,21 +369,29 @@ TEST_F(EngineFixture, Setters) {
     Getter get;
     int32_t EditionSettings::*field;
     int32_t EngineContext::*current;  // null for the settings without a current value
+    uint16_t fieldBit;                // the field in changedFields
   };
   const Case cases[] = {
-      {"background", setBackground, getBackground, &EditionSettings::background, &EngineContext::currentBackground},
-      {"effect", setEffect, getEffect, &EditionSettings::effect, &EngineContext::currentEffect},
-      {"viewpoint", setViewpoint, getViewpoint, &EditionSettings::viewpoint, &EngineContext::currentViewpoint},
-      {"info style", setInfoStyle, getInfoStyle, &EditionSettings::infoStyle, &EngineContext::currentInfoStyle},
+      {"background", setBackground, getBackground, &EditionSettings::background, &EngineContext::currentBackground,
+       kBackgroundField},
+      {"effect", setEffect, getEffect, &EditionSettings::effect, &EngineContext::currentEffect, kEffectField},
+      {"viewpoint", setViewpoint, getViewpoint, &EditionSettings::viewpoint, &EngineContext::currentViewpoint,
+       kViewpointField},
+      {"info style", setInfoStyle, getInfoStyle, &EditionSettings::infoStyle, &EngineContext::currentInfoStyle,
+       kInfoStyleField},
       {"colour scheme", setColourScheme, getColourScheme, &EditionSettings::colourScheme,
-       &EngineContext::currentColourScheme},
-      {"background policy", setBackgroundPolicy, getBackgroundPolicy, &EditionSettings::backgroundPolicy, nullptr},
-      {"colour policy", setColourPolicy, getColourPolicy, &EditionSettings::colourPolicy, nullptr},
-      {"effect policy", setEffectPolicy, getEffectPolicy, &EditionSettings::effectPolicy, nullptr},
-      {"viewpoint policy", setViewpointPolicy, getViewpointPolicy, &EditionSettings::viewpointPolicy, nullptr},
-      {"info style policy", setInfoStylePolicy, getInfoStylePolicy, &EditionSettings::infoStylePolicy, nullptr},
-      {"always show", setAlwaysShowInfo, getAlwaysShowInfo, &EditionSettings::alwaysShowInfo, nullptr},
-      {"show logo", setShowLogoAtStart, getShowLogoAtStart, &EditionSettings::showLogoAtStart, nullptr},
+       &EngineContext::currentColourScheme, kColourSchemeField},
+      {"background policy", setBackgroundPolicy, getBackgroundPolicy, &EditionSettings::backgroundPolicy, nullptr,
+       kBackgroundPolicyField},
+      {"colour policy", setColourPolicy, getColourPolicy, &EditionSettings::colourPolicy, nullptr, kColourPolicyField},
+      {"effect policy", setEffectPolicy, getEffectPolicy, &EditionSettings::effectPolicy, nullptr, kEffectPolicyField},
+      {"viewpoint policy", setViewpointPolicy, getViewpointPolicy, &EditionSettings::viewpointPolicy, nullptr,
+       kViewpointPolicyField},
+      {"info style policy", setInfoStylePolicy, getInfoStylePolicy, &EditionSettings::infoStylePolicy, nullptr,
+       kInfoStylePolicyField},
+      {"always show", setAlwaysShowInfo, getAlwaysShowInfo, &EditionSettings::alwaysShowInfo, nullptr,
+       kAlwaysShowInfoField},
+      {"show logo", setShowLogoAtStart, getShowLogoAtStart, &EditionSettings::showLogoAtStart, nullptr, kShowLogoField},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,6 +399,7 @@ TEST_F(EngineFixture, Setters) {
     EditionSettings& slot = *ctx.editionSlot;
     const int32_t stored = slot.*c.field;
     changedFlag();
+    takeChangedFields(context);
     const Bytes before = bytesOf(*record);
 
     // The stored value: the record stays as it is, but a selection still becomes current.
@@ -384,6 +407,7 @@ TEST_F(EngineFixture, Setters) {
     c.set(context, stored);
     EXPECT_EQ(bytesOf(*record), before);
     EXPECT_EQ(changedFlag(), 0);
+    EXPECT_EQ(takeChangedFields(context), 0);
     if (c.current) {
       EXPECT_EQ(ctx.*c.current, stored);
     }
@@ -394,6 +418,7 @@ TEST_F(EngineFixture, Setters) {
     EXPECT_EQ(c.get(context), value);
     EXPECT_EQ(slot.*c.field, value);
     EXPECT_EQ(changedFlag(), 1);
+    EXPECT_EQ(takeChangedFields(context), c.fieldBit);
     if (c.current) {
       EXPECT_EQ(ctx.*c.current, value);
     }
@@ -423,22 +448,79 @@ TEST_F(EngineFixture, SetSongFontName) {
     std::string text;
     std::string expected;
     uint8_t changed;
+    uint16_t fields;  // a name kept is no stored field
   };
   const std::string stored = kFaceName;
   const Case cases[] = {
-      {"the stored name", stored, stored, 0},  {"a new name", "Arial", "Arial", 1},
-      {"255 characters", longest, longest, 1}, {"empty", "", stored, 1},
-      {"256 characters", tooLong, stored, 1},  {"far too long", std::string(4000, 'x'), stored, 1},
+      {"the stored name", stored, stored, 0, 0},
+      {"a new name", "Arial", "Arial", 1, kFaceNameField},
+      {"255 characters", longest, longest, 1, kFaceNameField},
+      {"empty", "", stored, 1, 0},
+      {"256 characters", tooLong, stored, 1, 0},
+      {"far too long", std::string(4000, 'x'), stored, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::memset(context->editionSlot->faceName, 0, kFaceNameSize);
     std::memcpy(context->editionSlot->faceName, kFaceName, sizeof kFaceName);
     changedFlag();
+    takeChangedFields(context);
     setSongFontName(context, c.text.c_str());
     EXPECT_EQ(std::string(getSongFontName(context)), c.expected);
     EXPECT_EQ(changedFlag(), c.changed);
+    EXPECT_EQ(takeChangedFields(context), c.fields);
     EXPECT_EQ(context->editionSlot->faceName[kFaceNameSize - 1], '\0');
+  }
+}
+
+// Back to a mark after the marked values were set again (the options dialog's Cancel): the change
+// marks are the mark's unless a field still differs, and the face name's bytes are the mark's.
+TEST_F(EngineFixture, ReturnToMark) {
+  start();
+  struct Case {
+    const char* name;
+    const char* face;  // the stored name at the mark
+    uint8_t changedAtMark;
+    uint16_t fieldsAtMark;
+    std::function<void(const PreferenceMark&)> between;  // what happens after the mark
+    uint8_t changed;
+    uint16_t fields;
+  };
+  const Case cases[] = {
+      {"values set back", "Beta", 0, 0,
+       [this](const PreferenceMark& mark) {
+         setEffectPolicy(context, 9);
+         setAlwaysShowInfo(context, 1);
+         setEffectPolicy(context, mark.slot.effectPolicy);
+         setAlwaysShowInfo(context, mark.slot.alwaysShowInfo);
+       },
+       0, 0},
+      {"a change before the mark", "Beta", 1, kColourSchemeField,
+       [this](const PreferenceMark& mark) { setShowLogoAtStart(context, mark.slot.showLogoAtStart); }, 1,
+       kColourSchemeField},
+      {"a field changed since", "Beta", 0, 0, [this](const PreferenceMark&) { setBackground(context, 4); }, 1,
+       kBackgroundField},
+      {"an empty name, a face chosen and set back", "", 0, 0,
+       [this](const PreferenceMark& mark) {
+         setSongFontName(context, "Arial");
+         setSongFontName(context, mark.slot.faceName);  // empty: keeps "Arial"
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(context->editionSlot->faceName, 0, kFaceNameSize);
+    std::strcpy(context->editionSlot->faceName, c.face);
+    context->editionSlot->faceName[200] = 'x';  // bytes behind the NUL come back too
+    context->changed = c.changedAtMark;
+    context->changedFields = c.fieldsAtMark;
+    const PreferenceMark mark = markPreferences(context);
+    c.between(mark);
+    returnToMark(context, mark);
+    EXPECT_EQ(std::memcmp(context->editionSlot->faceName, mark.slot.faceName, kFaceNameSize), 0);
+    EXPECT_EQ(context->changed, c.changed);
+    EXPECT_EQ(context->changedFields, c.fields);
+    setBackground(context, mark.slot.background);
   }
 }
 

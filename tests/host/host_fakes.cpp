@@ -187,9 +187,11 @@ const EngineCalls kFakeEngine = {init,   free,    resize,   key,    command,    
 
 }  // namespace
 
-FakePlatform::FakePlatform() {
+FakePlatform::FakePlatform(Scope scope) : services_(scope == Everything ? kFakePlatform : nativePlatformServices()) {
+  services_.registryRead = registryRead;
+  services_.registryWrite = registryWrite;
   gPlatform = this;
-  setPlatformServices(&kFakePlatform);
+  setPlatformServices(&services_);
 }
 
 FakePlatform::~FakePlatform() {

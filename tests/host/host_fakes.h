@@ -30,10 +30,12 @@ struct RegistryValue {
   std::vector<uint8_t> bytes;
 };
 
-// Installed for the lifetime of the object.
+// Installed for the lifetime of the object: the whole platform, or only its registry in front of
+// the platform's own services (for tests that draw, enumerate fonts or run the scripted dialog).
 class FakePlatform {
  public:
-  FakePlatform();
+  enum Scope { Everything, RegistryOnly };
+  explicit FakePlatform(Scope scope = Everything);
   ~FakePlatform();
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;
@@ -60,6 +62,9 @@ class FakePlatform {
   std::vector<TextCall> texts;
 
   static std::string key(const char* path, const char* name) { return std::string(path) + '\n' + name; }
+
+ private:
+  PlatformServices services_;
 };
 
 struct EngineCall {

@@ -1,6 +1,6 @@
 // The options dialog through the whole host with the real engine of edition 2, the machine's fonts
-// and the stand-in's registry, driven by the scripted dialog (native only; sanitizers catch a
-// setter that reaches a freed context).
+// and a counting registry, driven by the scripted dialog (native only; sanitizers catch a setter
+// that reaches a freed context).
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "host/song_font.h"
 #include "platform/standin/scripted_dialog.h"
 #include "platform/standin/standin_window.h"
+#include "tests/host/host_fakes.h"
 #include "tests/host/options_dialog_support.h"
 #include "tests/test_support.h"
 
@@ -31,6 +32,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kEdition = 2;
 constexpr uint32_t kRecordSize = 6184;
+constexpr uint32_t kText = 1;  // REG_SZ
+const std::string kValue = test::FakePlatform::key(kPreferenceKeyPath, kPreferenceValueName);
 
 Bytes storedRecord() {
   Bytes bytes(kRecordSize + 64);
@@ -83,6 +86,24 @@ class OptionsDialogEngineTest : public ::testing::Test {
     prepareEngine();
   }
   int32_t send(uint32_t code, void* message = nullptr) { return visualPluginHandler(code, message, state); }
+  // A new plug-in state shown over `stored`, with no write counted yet.
+  void restartOver(const test::RegistryValue& stored) {
+    if (state) {
+      ASSERT_EQ(send(msg::kCleanup), 0);
+    }
+    registry.registry[kValue] = stored;
+    registry.writes = 0;
+    PlayerStateInitMessage init = {};
+    ASSERT_EQ(visualPluginHandler(msg::kInit, &init, nullptr), 0);
+    state = static_cast<VisualizerState*>(init.refCon);
+    ASSERT_EQ(show(), 0);
+    ASSERT_TRUE(engineIsLive(state->engineContext));
+  }
+  void pressKey(char key) {
+    PlayerEventRecord event = {{3, 0}, {static_cast<uint8_t>(key), 0, 0, 0}};
+    PlayerEventMessage message = {&event};
+    EXPECT_EQ(send(msg::kEvent, &message), -4);
+  }
   int32_t show() {
     PlayerWindowMessage shown = {&window, 0, 0, 60, 80};
     return send(msg::kShow, &shown);
@@ -93,6 +114,7 @@ class OptionsDialogEngineTest : public ::testing::Test {
   }
   EditionSettings& slot() { return *state->engineContext->editionSlot; }
 
+  test::FakePlatform registry{test::FakePlatform::RegistryOnly};
   test::CountingAllocator memory;
   StandinWindow window{80, 60};
   ScriptedDialog dialog{test::optionsDialogLayout()};
@@ -166,6 +188,70 @@ TEST_F(OptionsDialogEngineTest, ChangesReachTheEngineAtOnceAndOkStoresThem) {
             }),
             0);
   EXPECT_EQ(storedRecord(), before);
+}
+
+// Cancel leaves the stored value as an untouched dialog does: over a value the showing could not
+// use (its defaults shown), over a usable one, over one whose face name is empty; a key pressed
+// while the dialog is open is still a change.
+TEST_F(OptionsDialogEngineTest, CancelLeavesWhatAnUntouchedDialogLeaves) {
+  Bytes usable(kRecordSize, 0);
+  initPreferenceDefaults(reinterpret_cast<PreferenceRecord*>(usable.data()));
+  EditionSettings& mine = reinterpret_cast<PreferenceRecord*>(usable.data())->slots[kEdition];
+  std::strcpy(mine.faceName, "VL Gothic");
+  mine.colourScheme = 7;
+  Bytes noHeader = usable;
+  noHeader[offsetof(PreferenceRecord, initialised)] ^= 1;
+  Bytes emptyFace = usable;
+  std::memset(reinterpret_cast<PreferenceRecord*>(emptyFace.data())->slots[kEdition].faceName, 0, kFaceNameSize);
+  Bytes defaults(kRecordSize, 0);
+  initPreferenceDefaults(reinterpret_cast<PreferenceRecord*>(defaults.data()));
+
+  const struct {
+    const char* name;
+    test::RegistryValue stored;
+    bool keyWhileOpen;
+    int writes;
+    test::RegistryValue after;
+  } cases[] = {
+      {"a text value", {kText, usable}, false, 0, {kText, usable}},
+      {"no valid header", {kRegistryBinary, noHeader}, false, 0, {kRegistryBinary, noHeader}},
+      {"a usable record", {kRegistryBinary, usable}, false, 0, {kRegistryBinary, usable}},
+      {"an empty face name", {kRegistryBinary, emptyFace}, false, 0, {kRegistryBinary, emptyFace}},
+      {"a usable record, a key while open", {kRegistryBinary, usable}, true, 1, {kRegistryBinary, usable}},
+      {"a text value, a key while open", {kText, usable}, true, 1, {kRegistryBinary, defaults}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartOver(c.stored);
+    const EditionSettings opening = slot();
+    const std::string openingFace = opening.faceName;
+    ASSERT_EQ(configure([&](ScriptedDialog& d) {
+                d.choose(kEffectPolicyList, (opening.effectPolicy + 1) % 10);
+                d.choose(kViewpointPolicyList, (opening.viewpointPolicy + 4) % 10);
+                d.click(kAlwaysShowInfoBox);
+                ASSERT_TRUE(d.chooseText(kFontList, "DejaVu Sans"));
+                EXPECT_STREQ(state->engineContext->songFont->faceName, "DejaVu Sans");
+                if (c.keyWhileOpen) pressKey('F');
+                d.click(kCancelButton);
+              }),
+              0);
+    EditionSettings expected = opening;
+    if (c.keyWhileOpen) expected.background = (expected.background + 1) % 6;
+    EXPECT_EQ(std::memcmp(&slot(), &expected, sizeof expected), 0);
+    // The song font in effect is the restored name's (the empty name too).
+    ASSERT_NE(state->engineContext->songFont, nullptr);
+    EXPECT_EQ(state->engineContext->songFont->faceName, openingFace);
+    EXPECT_EQ(registry.writes, c.writes);
+    ASSERT_EQ(send(msg::kHide), 0);
+    EXPECT_EQ(registry.writes, c.writes);
+    Bytes after = c.after.bytes;
+    if (c.keyWhileOpen) {
+      auto* record = reinterpret_cast<PreferenceRecord*>(after.data());
+      record->slots[kEdition].background = expected.background;
+    }
+    EXPECT_EQ(registry.registry[kValue].type, c.after.type);
+    EXPECT_EQ(registry.registry[kValue].bytes, after);
+  }
 }
 
 // Messages that the player sends while the modal dialog is open: the dialog ends with the engine

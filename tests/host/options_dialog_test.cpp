@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ const DialogAccessors kRecording = {
     },
     {getValue<0>, getValue<1>, getValue<2>, getValue<3>, getValue<4>, getValue<5>, getValue<6>},
     {setValue<0>, setValue<1>, setValue<2>, setValue<3>, setValue<4>, setValue<5>, setValue<6>},
+    nullptr,
+    nullptr,
 };
 
 // The faces the scripted font system enumerates, with their font type bits.
@@ -64,6 +67,19 @@ struct Face {
   uint32_t type;
 };
 std::vector<Face>* gFaces = nullptr;
+
+// The list's items in byte order: a sorted list's own order is the system's locale's, which the
+// scripted dialog only approximates, so no test depends on it.
+std::vector<std::string> asSet(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// The text of the list's selected item; none: "(none)".
+std::string selectedText(const ScriptedDialog& dialog, int32_t list) {
+  const int32_t at = dialog.selection(list);
+  return at >= 0 ? dialog.items(list)[static_cast<size_t>(at)] : "(none)";
+}
 
 constexpr uint32_t kRaster = 1;
 constexpr uint32_t kTrueType = kTrueTypeFontType;
@@ -123,8 +139,8 @@ TEST_F(OptionsDialogTest, OpensWithTheValuesInForce) {
   }
   EXPECT_TRUE(dialog.checked(kAlwaysShowInfoBox));
   EXPECT_FALSE(dialog.checked(kShowLogoBox));
-  EXPECT_EQ(dialog.items(kFontList), (std::vector<std::string>{"Alpha", "Beta", "Beta Sans"}));
-  EXPECT_EQ(dialog.selection(kFontList), 2);
+  EXPECT_EQ(asSet(dialog.items(kFontList)), (std::vector<std::string>{"Alpha", "Beta", "Beta Sans"}));
+  EXPECT_EQ(selectedText(dialog, kFontList), "Beta Sans");
   EXPECT_EQ(recorder.calls, Calls{});  // opening and OK change nothing
 }
 
@@ -156,29 +172,30 @@ TEST_F(OptionsDialogTest, FontListHoldsEachTrueTypeFaceOnce) {
            {kGothicSjis, kTrueType},    {"@", kTrueType},          {"", kTrueType},           {"Beta Sans", kTrueType},
            {"Sample Serif", kTrueType}, {kGothicSjis, kTrueType},  {"Sample Serif", kRaster}, {"@Alpha", kTrueType}};
   run([](ScriptedDialog& d) { d.click(kOkButton); });
-  EXPECT_EQ(dialog.items(kFontList), (std::vector<std::string>{"Alpha", "Beta Sans", "Sample Serif", kGothicSjis}));
+  EXPECT_EQ(asSet(dialog.items(kFontList)),
+            (std::vector<std::string>{"Alpha", "Beta Sans", "Sample Serif", kGothicSjis}));
 }
 
 TEST_F(OptionsDialogTest, StoredFaceIsFoundByItsWholeName) {
   const struct {
     std::vector<Face> listed;
     const char* stored;
-    int32_t selected;
+    const char* selected;
   } cases[] = {
-      {{{"Beta Sans", kTrueType}}, "Beta", -1},                      // only a longer face begins with it
-      {{{"Beta Sans", kTrueType}, {"Beta", kTrueType}}, "Beta", 0},  // it sorts first, the longer one after it
-      {{{"Beta", kTrueType}, {"Beta Sans", kTrueType}}, "Beta Sans", 1},
-      {{{"Beta Sans", kTrueType}}, "beta sans", 0},
-      {{{"Beta Sans", kTrueType}}, "", -1},
-      {{{"Beta Sans", kTrueType}, {kGothicSjis, kTrueType}}, kGothicSjis, 1},
-      {{}, "Beta", -1},
+      {{{"Beta Sans", kTrueType}}, "Beta", "(none)"},  // only a longer face begins with it
+      {{{"Beta Sans", kTrueType}, {"Beta", kTrueType}}, "Beta", "Beta"},
+      {{{"Beta", kTrueType}, {"Beta Sans", kTrueType}}, "Beta Sans", "Beta Sans"},
+      {{{"Beta Sans", kTrueType}}, "beta sans", "Beta Sans"},
+      {{{"Beta Sans", kTrueType}}, "", "(none)"},
+      {{{"Beta Sans", kTrueType}, {kGothicSjis, kTrueType}}, kGothicSjis, kGothicSjis},
+      {{}, "Beta", "(none)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     faces = c.listed;
     recorder.settings.face = c.stored;
     run([](ScriptedDialog& d) { d.click(kOkButton); });
-    EXPECT_EQ(dialog.selection(kFontList), c.selected);
+    EXPECT_EQ(selectedText(dialog, kFontList), c.selected);
   }
 }
 
@@ -188,7 +205,7 @@ TEST_F(OptionsDialogTest, EveryControlReachesItsSetterAtOnce) {
     std::function<void(ScriptedDialog&)> action;
     Calls calls;
   } cases[] = {
-      {"a face", [](ScriptedDialog& d) { d.choose(kFontList, 0); }, {"setSongFontName Alpha"}},
+      {"a face", [](ScriptedDialog& d) { EXPECT_TRUE(d.chooseText(kFontList, "Alpha")); }, {"setSongFontName Alpha"}},
       {"info style policy", [](ScriptedDialog& d) { d.choose(kInfoStylePolicyList, 9); }, {"setInfoStylePolicy 9"}},
       {"effect policy", [](ScriptedDialog& d) { d.choose(kEffectPolicyList, 0); }, {"setEffectPolicy 0"}},
       {"colour policy", [](ScriptedDialog& d) { d.choose(kColourPolicyList, 7); }, {"setColourPolicy 7"}},
@@ -243,7 +260,7 @@ TEST_F(OptionsDialogTest, CancelRestoresEveryValueInOrder) {
 
   recorder.calls.clear();
   EXPECT_EQ(run([](ScriptedDialog& d) {
-              d.choose(kFontList, 0);
+              EXPECT_TRUE(d.chooseText(kFontList, "Alpha"));
               d.choose(kBackgroundPolicyList, 3);
               d.choose(kInfoStylePolicyList, 0);
               d.click(kAlwaysShowInfoBox);

@@ -40,10 +40,19 @@ Bytes defaultRecord() {
   return bytes;
 }
 
+// bytes (at least the record's size) with the settings of edition's slot from `from`: the slot's
+// reserved words stay, since no edition writes them.
 Bytes withSlot(Bytes bytes, int32_t edition, const Bytes& from) {
   const size_t at = editionSlotOffset(edition);
   if (bytes.size() < kSize) bytes.resize(kSize, 0);
-  std::memcpy(bytes.data() + at, from.data() + at, sizeof(EditionSettings));
+  std::memcpy(bytes.data() + at + 4, from.data() + at + 4, 304);
+  return bytes;
+}
+
+// bytes with one 32-bit word of edition's slot (at offset `field` in the slot) from `from`.
+Bytes withWord(Bytes bytes, int32_t edition, size_t field, const Bytes& from) {
+  const size_t at = editionSlotOffset(edition) + field;
+  std::memcpy(bytes.data() + at, from.data() + at, 4);
   return bytes;
 }
 
@@ -89,33 +98,48 @@ TEST(PreferenceStore, LoadTakesTheFirstBytesOfAnyBinaryValueThatHoldsARecord) {
   }
 }
 
-// The record in memory is edition 2's: the defaults with that slot changed. What is stored after the
-// save, from what was stored before it.
+// The record in memory is edition 2's: the defaults with that slot changed, and a reserved word of
+// its own. What is stored after the save of the whole slot or of some of its fields, from what was
+// stored before it.
 TEST(PreferenceStore, SaveChangesOnlyItsOwnSlotOfAStoredRecord) {
   constexpr int32_t kEdition = 2;
   Bytes mine = defaultRecord();
-  reinterpret_cast<PreferenceRecord*>(mine.data())->slots[kEdition].background = 4;
+  EditionSettings& slot = reinterpret_cast<PreferenceRecord*>(mine.data())->slots[kEdition];
+  slot.background = 4;
+  slot.colourPolicy = 7;
+  slot.effect = 3;  // saved with the whole slot only
+  slot.reserved0 = 77;
   const Bytes valid = storedRecord(kSize);
   Bytes noMarker = valid;
   noMarker[offsetof(PreferenceRecord, initialised)] ^= 1;
+  const size_t background = offsetof(EditionSettings, background);
+  const size_t colourPolicy = offsetof(EditionSettings, colourPolicy);
+  const uint16_t two = kBackgroundField | kColourPolicyField;
   const struct {
     const char* name;
     std::optional<test::RegistryValue> stored;
+    uint16_t fields;
     int failReads;
     bool failWrite;
     bool saved;
     std::optional<Bytes> after;  // none: nothing stored
   } kCases[] = {
-      {"no value", std::nullopt, 0, false, true, mine},
-      {"a record", test::RegistryValue{kRegistryBinary, valid}, 0, false, true, withSlot(valid, kEdition, mine)},
-      {"one byte short", test::RegistryValue{kRegistryBinary, storedRecord(kSize - 1)}, 0, false, true,
+      {"no value", std::nullopt, kAllSlotFields, 0, false, true, mine},
+      {"no value, two fields", std::nullopt, two, 0, false, true, mine},
+      {"a record", test::RegistryValue{kRegistryBinary, valid}, kAllSlotFields, 0, false, true,
+       withSlot(valid, kEdition, mine)},
+      {"a record, two fields", test::RegistryValue{kRegistryBinary, valid}, two, 0, false, true,
+       withWord(withWord(valid, kEdition, background, mine), kEdition, colourPolicy, mine)},
+      {"a record, no field", test::RegistryValue{kRegistryBinary, valid}, 0, 0, false, true, valid},
+      {"one byte short", test::RegistryValue{kRegistryBinary, storedRecord(kSize - 1)}, kAllSlotFields, 0, false, true,
        withSlot(storedRecord(kSize - 1), kEdition, mine)},
-      {"100000 bytes", test::RegistryValue{kRegistryBinary, storedRecord(100000)}, 0, false, true,
+      {"100000 bytes", test::RegistryValue{kRegistryBinary, storedRecord(100000)}, kAllSlotFields, 0, false, true,
        withSlot(storedRecord(100000), kEdition, mine)},
-      {"text value", test::RegistryValue{kText, valid}, 0, false, true, mine},
-      {"no marker", test::RegistryValue{kRegistryBinary, noMarker}, 0, false, true, mine},
-      {"read refused", test::RegistryValue{kRegistryBinary, valid}, 1, false, false, valid},
-      {"write refused", test::RegistryValue{kRegistryBinary, valid}, 0, true, false, valid},
+      {"text value", test::RegistryValue{kText, valid}, kAllSlotFields, 0, false, true, mine},
+      {"text value, two fields", test::RegistryValue{kText, valid}, two, 0, false, true, mine},
+      {"no marker", test::RegistryValue{kRegistryBinary, noMarker}, two, 0, false, true, mine},
+      {"read refused", test::RegistryValue{kRegistryBinary, valid}, kAllSlotFields, 1, false, false, valid},
+      {"write refused", test::RegistryValue{kRegistryBinary, valid}, kAllSlotFields, 0, true, false, valid},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -124,7 +148,7 @@ TEST(PreferenceStore, SaveChangesOnlyItsOwnSlotOfAStoredRecord) {
     if (c.stored) platform.registry[kValue] = *c.stored;
     platform.failReads = c.failReads;
     platform.failWrite = c.failWrite;
-    EXPECT_EQ(savePreferences(mine.data(), kSize, kEdition), c.saved);
+    EXPECT_EQ(savePreferences(mine.data(), kSize, kEdition, c.fields), c.saved);
     if (c.after) {
       ASSERT_EQ(platform.registry.count(kValue), 1u);
       EXPECT_EQ(platform.registry[kValue].type, kRegistryBinary);
@@ -145,7 +169,7 @@ TEST(PreferenceStore, SaveWithoutMemoryWritesNothing) {
   const Bytes mine = defaultRecord();
   for (int failAt : {1, 2}) {
     test::CountingAllocator memory(failAt);
-    EXPECT_FALSE(savePreferences(mine.data(), kSize, 0));
+    EXPECT_FALSE(savePreferences(mine.data(), kSize, 0, kAllSlotFields));
     EXPECT_EQ(platform.writes, 0);
     EXPECT_EQ(memory.live(), 0);
   }

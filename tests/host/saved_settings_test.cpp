@@ -79,6 +79,11 @@ EditionSettings nextBackground(EditionSettings slot) {
   return slot;
 }
 
+EditionSettings withBackground(EditionSettings slot, int32_t background) {
+  slot.background = background;
+  return slot;
+}
+
 Bytes badPolicies() {
   Bytes bytes = userRecord(kSize);
   EditionSettings& slot = recordIn(bytes)->slots[kEdition];
@@ -119,6 +124,9 @@ Bytes otherEditionSaved(Bytes bytes) {
   return bytes;
 }
 
+// What follows the 'hide'.
+enum class Then { Nothing, ShowAndHide, Cleanup };
+
 struct Case {
   const char* name;
   std::optional<test::RegistryValue> stored;
@@ -126,9 +134,12 @@ struct Case {
   bool change = false;                            // 'F' while shown
   bool failFirstSave = false;                     // a save point before 'hide' finds the value unreadable
   std::function<Bytes(const Bytes&)> whileShown;  // what another edition stores meanwhile
-  std::optional<Bytes> after;                     // what is stored after 'hide'; none: no value
+  std::optional<Bytes> after;                     // what is stored at the end; none: no value
   int writes = 0;
   std::optional<int32_t> background;  // the background shown (the settings used)
+  int failHideReads = 0;              // reads refused from the save at 'hide' on
+  Then then = Then::Nothing;
+  std::optional<int32_t> backgroundAgain = std::nullopt;  // the background shown at the second 'show'
 };
 
 TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
@@ -138,8 +149,9 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
   const EditionSettings fresh = slotOf(defaults, kEdition);
   const auto binary = [](const Bytes& bytes) { return test::RegistryValue{kRegistryBinary, bytes}; };
   const Case cases[] = {
+      // Only the field the key changed goes into the stored slot, not the defaults of the showing.
       {"a record, the first read refused, changed", binary(user), true, true, false, nullptr,
-       withSlot(user, kEdition, nextBackground(fresh)), 1, fresh.background},
+       withSlot(user, kEdition, withBackground(mine, nextBackground(fresh).background)), 1, fresh.background},
       {"a record, the first read refused, unchanged", binary(user), true, false, false, nullptr, user, 0,
        fresh.background},
       {"no value", std::nullopt, false, false, false, nullptr, defaults, 1, fresh.background},
@@ -166,6 +178,24 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
        mine.background},
       {"unreadable at the first save point", binary(user), false, true, true, nullptr,
        withSlot(user, kEdition, nextBackground(mine)), 1, mine.background},
+      // The change that 'hide' could not save waits in the plug-in's state for the next save point.
+      {"unreadable at 'hide', shown again", binary(user), false, true, false, nullptr,
+       withSlot(user, kEdition, nextBackground(mine)), 1, mine.background, 1, Then::ShowAndHide,
+       nextBackground(mine).background},
+      {"unreadable at 'hide', then 'clr '", binary(user), false, true, false, nullptr,
+       withSlot(user, kEdition, nextBackground(mine)), 1, mine.background, 1, Then::Cleanup},
+      {"unreadable at 'hide' and at 'clr '", binary(user), false, true, false, nullptr, user, 0, mine.background, 2,
+       Then::Cleanup},
+      {"no value, unreadable at 'hide', then 'clr '", std::nullopt, false, true, false, nullptr,
+       withSlot(defaults, kEdition, nextBackground(fresh)), 1, fresh.background, 1, Then::Cleanup},
+      {"no value, unreadable at 'hide', shown again", std::nullopt, false, true, false, nullptr,
+       withSlot(defaults, kEdition, nextBackground(fresh)), 1, fresh.background, 1, Then::ShowAndHide,
+       nextBackground(fresh).background},
+      {"a text value, unreadable at 'hide', then 'clr '", test::RegistryValue{kText, user}, false, true, false, nullptr,
+       withSlot(defaults, kEdition, nextBackground(fresh)), 1, fresh.background, 1, Then::Cleanup},
+      {"the first read refused, unreadable at 'hide', shown again", binary(user), true, true, false, nullptr,
+       withSlot(user, kEdition, withBackground(mine, nextBackground(fresh).background)), 1, fresh.background, 1,
+       Then::ShowAndHide, nextBackground(fresh).background},
   };
   const int32_t editionBefore = editionIndex();
   setEditionIndex(kEdition);
@@ -199,10 +229,32 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
       ASSERT_EQ(visualPluginHandler(msg::kConfigure, nullptr, state), 0);
       EXPECT_EQ(platform.writes, 0);
     }
+    const auto storedNow = [&platform]() -> std::optional<Bytes> {
+      const auto found = platform.registry.find(kValue);
+      return found == platform.registry.end() ? std::nullopt : std::optional<Bytes>(found->second.bytes);
+    };
+    const std::optional<Bytes> beforeHide = storedNow();
+    platform.failReads = c.failHideReads;
     ASSERT_EQ(visualPluginHandler(msg::kHide, nullptr, state), 0);
+    if (c.failHideReads) {
+      EXPECT_EQ(platform.writes, 0);
+      EXPECT_EQ(storedNow(), beforeHide);
+    }
+    if (c.then == Then::ShowAndHide) {
+      ASSERT_EQ(visualPluginHandler(msg::kShow, &shown, state), 0);
+      ASSERT_TRUE(engineIsLive(state->engineContext));
+      if (c.backgroundAgain) {
+        EXPECT_EQ(state->engineContext->currentBackground, *c.backgroundAgain);
+      }
+      ASSERT_EQ(visualPluginHandler(msg::kHide, nullptr, state), 0);
+    }
+    if (c.then == Then::Cleanup) {
+      EXPECT_EQ(visualPluginHandler(msg::kCleanup, nullptr, state), 0);
+      state = nullptr;
+    }
     EXPECT_EQ(platform.writes, c.writes);
     if (c.after) {
-      ASSERT_EQ(platform.registry.count(kValue), 1u);
+      EXPECT_EQ(platform.registry.count(kValue), 1u);  // the rows after this one still run
       const test::RegistryValue& value = platform.registry[kValue];
       EXPECT_EQ(value.type, c.writes > 0 || !c.stored ? kRegistryBinary : c.stored->type);
       EXPECT_EQ(value.bytes.size(), c.after->size());
@@ -216,7 +268,9 @@ TEST(SavedSettings, EachShowingChangesOnlyItsOwnSlotAndLosesNothing) {
       EXPECT_EQ(platform.registry[kValue].type, c.stored->type);
       EXPECT_EQ(platform.registry[kValue].bytes, c.stored->bytes);
     }
-    EXPECT_EQ(visualPluginHandler(msg::kCleanup, nullptr, state), 0);
+    if (state) {
+      EXPECT_EQ(visualPluginHandler(msg::kCleanup, nullptr, state), 0);
+    }
     EXPECT_EQ(memory.live(), 0);
   }
   setEditionIndex(editionBefore);
