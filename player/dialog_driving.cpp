@@ -13,15 +13,7 @@ namespace msg = mb::msg;
 
 namespace {
 
-constexpr int kDialogResource = 101;
-constexpr int kBannerResource = 103;
 const char* const kDialogTitle = "Mirabelune Visual Options";
-// The first and the last change-policy texts, in Shift-JIS ("fixed"; "change at random when the
-// song changes").
-const char* const kFirstPolicyText = "\x8C\xC5\x92\xE8";
-const char* const kLastPolicyText =
-    "\x8B\xC8\x82\xAA\x95\xCF\x82\xED\x82\xE9\x8E\x9E\x82\xC9\x83\x89\x83\x93\x83\x5F\x83\x80\x82\xC9\x90\xD8\x82"
-    "\xE8\x91\xD6\x82\xA6";
 
 BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR languages) {
   reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
@@ -57,7 +49,7 @@ void CALLBACK driveDialog(HWND, UINT, UINT_PTR, DWORD) {
     script.steps[script.next++](dialog);
   } else if (++script.ticksAfterSteps == 25) {
     fail("the options dialog stayed open after the player's last step");
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(mb::kCancelButton, BN_CLICKED), 0);
   }
 }
 
@@ -91,10 +83,11 @@ std::vector<std::string> installedTrueTypeFaces() {
 // banner 382 x 66 pixels at 24 bits.
 void checkResources(HMODULE library) {
   std::vector<WORD> languages;
-  EnumResourceLanguagesA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource), addLanguage,
-                         reinterpret_cast<LONG_PTR>(&languages));
-  HRSRC found = FindResourceExA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource),
-                                MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+  EnumResourceLanguagesA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(mb::kOptionsDialogResource),
+                         addLanguage, reinterpret_cast<LONG_PTR>(&languages));
+  HRSRC found =
+      FindResourceExA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(mb::kOptionsDialogResource),
+                      MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
   const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(library, found))) : nullptr;
   if (languages != std::vector<WORD>{1041} || !dialog) {
     fail("dialog 101 is not a Japanese (1041) resource of its own");
@@ -107,7 +100,8 @@ void checkResources(HMODULE library) {
     if (dialog->x != 22 || dialog->y != 17 || dialog->cx != 191 || dialog->cy != 190)
       fail("the dialog's place and size");
   }
-  HRSRC banner = FindResourceA(library, MAKEINTRESOURCEA(kBannerResource), reinterpret_cast<LPCSTR>(RT_BITMAP));
+  HRSRC banner =
+      FindResourceA(library, MAKEINTRESOURCEA(mb::kBannerBitmapResource), reinterpret_cast<LPCSTR>(RT_BITMAP));
   const auto* header =
       banner ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(library, banner))) : nullptr;
   if (!header) {
@@ -163,11 +157,11 @@ bool isChecked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) ==
 
 void checkOpenDialog(HWND dialog, const StoredValue& stored, int edition, const std::string& editionWord) {
   char line[256] = {};
-  GetDlgItemTextA(dialog, kVersionLine, line, sizeof line);
+  GetDlgItemTextA(dialog, mb::kVersionLine, line, sizeof line);
   std::printf("options dialog: version line \"%s\"\n", line);
   if (std::string(line) != "- " + editionWord + " -  version 3.0  ") fail("the dialog's version line");
 
-  const std::vector<std::string> faces = listItems(dialog, kFontList);
+  const std::vector<std::string> faces = listItems(dialog, mb::kFontList);
   std::printf("options dialog: %u faces:", static_cast<unsigned>(faces.size()));
   for (const std::string& face : faces) std::printf(" \"%s\"", printable(face).c_str());
   std::printf("\n");
@@ -177,28 +171,29 @@ void checkOpenDialog(HWND dialog, const StoredValue& stored, int edition, const 
   if (std::adjacent_find(listed.begin(), listed.end()) != listed.end()) fail("a face is listed twice");
   if (listed != installedTrueTypeFaces()) fail("the font list is not the installed TrueType faces");
   const std::string face = slotFace(stored, edition);
-  const int selected = selectedItem(dialog, kFontList);
+  const int selected = selectedItem(dialog, mb::kFontList);
   const bool listedFace = std::find(faces.begin(), faces.end(), face) != faces.end();
   if (listedFace ? selected < 0 || faces[static_cast<size_t>(selected)] != face : selected != CB_ERR) {
     fail("the font list does not show the stored face \"" + printable(face) + "\" by its whole name");
   }
 
-  for (int list = kInfoStylePolicyList; list <= kInfoStylePolicyList + 4; ++list) {
-    const std::vector<std::string> policies = listItems(dialog, list);
-    if (policies.size() != 10 || policies.front() != kFirstPolicyText || policies.back() != kLastPolicyText) {
+  const std::vector<std::string> texts(mb::kPolicyTexts, mb::kPolicyTexts + mb::kPolicyTextCount);
+  for (int list = mb::kInfoStylePolicyList; list <= mb::kViewpointPolicyList; ++list) {
+    if (listItems(dialog, list) != texts) {
       fail("policy list " + std::to_string(list) + " does not hold the ten Shift-JIS texts");
     }
   }
-  if (selectedItem(dialog, kBackgroundPolicyList) != slotWord(stored, edition, kBackgroundPolicyInSlot)) {
+  if (selectedItem(dialog, mb::kBackgroundPolicyList) !=
+      slotField(stored, edition, &mb::EditionSettings::backgroundPolicy)) {
     fail("the background policy shown is not the stored one");
   }
-  if (isChecked(dialog, kShowLogoBox) != (slotWord(stored, edition, kShowLogoInSlot) != 0)) {
+  if (isChecked(dialog, mb::kShowLogoBox) != (slotField(stored, edition, &mb::EditionSettings::showLogoAtStart) != 0)) {
     fail("the show-logo box is not as stored");
   }
 }
 
 std::string pickFace(HWND dialog, const std::string& preferred, const std::string& other) {
-  const std::vector<std::string> faces = listItems(dialog, kFontList);
+  const std::vector<std::string> faces = listItems(dialog, mb::kFontList);
   if (std::find(faces.begin(), faces.end(), preferred) != faces.end()) return preferred;
   std::string best;
   for (const std::string& face : faces) {
@@ -208,20 +203,22 @@ std::string pickFace(HWND dialog, const std::string& preferred, const std::strin
 }
 
 void chooseFace(HWND dialog, const std::string& face) {
-  const auto index = SendDlgItemMessageA(dialog, kFontList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+  const auto index = SendDlgItemMessageA(dialog, mb::kFontList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                          reinterpret_cast<LPARAM>(face.c_str()));
   if (index < 0) {
     fail("no face \"" + printable(face) + "\" to choose");
     return;
   }
-  chooseItem(dialog, kFontList, static_cast<int>(index));
+  chooseItem(dialog, mb::kFontList, static_cast<int>(index));
 }
 
 StoredValue withDialogChanges(StoredValue value, int edition, const std::string& face, int32_t backgroundPolicy) {
-  uint8_t* slot = &value.bytes[slotOffset(edition)];
-  std::memset(slot + kFaceInSlot, 0, kFaceSize);
-  std::memcpy(slot + kFaceInSlot, face.data(), std::min<size_t>(face.size(), kFaceSize - 1));
-  std::memcpy(slot + kBackgroundPolicyInSlot, &backgroundPolicy, 4);
+  mb::EditionSettings slot;
+  std::memcpy(&slot, &value.bytes[slotOffset(edition)], sizeof slot);
+  std::memset(slot.faceName, 0, sizeof slot.faceName);
+  std::memcpy(slot.faceName, face.data(), std::min(face.size(), sizeof slot.faceName - 1));
+  slot.backgroundPolicy = backgroundPolicy;
+  std::memcpy(&value.bytes[slotOffset(edition)], &slot, sizeof slot);
   return value;
 }
 

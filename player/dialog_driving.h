@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/options_dialog.h"
 #include "player/registry_checks.h"
 #include "player/session.h"
 
 namespace player {
-
-constexpr int kFontList = 1010;
-constexpr int kInfoStylePolicyList = 1011;
-constexpr int kColourPolicyList = 1013;
-constexpr int kBackgroundPolicyList = 1014;
-constexpr int kAlwaysShowBox = 1020;
-constexpr int kShowLogoBox = 1021;
-constexpr int kVersionLine = 1000;
 
 // The library's dialog template and banner as the resources hold them.
 void checkResources(HMODULE library);
