@@ -15,11 +15,6 @@ namespace {
 
 const char* const kDialogTitle = "Mirabelune Visual Options";
 
-BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR languages) {
-  reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
-  return TRUE;
-}
-
 // Steps the player takes in the open dialog, one per tick of a timer on its own thread: the modal
 // dialog's message loop dispatches the timer while the options request runs.
 struct DialogScript {
@@ -77,42 +72,6 @@ std::vector<std::string> installedTrueTypeFaces() {
 }
 
 }  // namespace
-
-// The library's dialog template and banner as the resources hold them: the dialog in Japanese only,
-// a caption and a modal frame but no window menu, centred, with its own font, 18 controls; the
-// banner 382 x 66 pixels at 24 bits.
-void checkResources(HMODULE library) {
-  std::vector<WORD> languages;
-  EnumResourceLanguagesA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(mb::kOptionsDialogResource),
-                         addLanguage, reinterpret_cast<LONG_PTR>(&languages));
-  HRSRC found =
-      FindResourceExA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(mb::kOptionsDialogResource),
-                      MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
-  const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(library, found))) : nullptr;
-  if (languages != std::vector<WORD>{1041} || !dialog) {
-    fail("dialog 101 is not a Japanese (1041) resource of its own");
-  } else {
-    const DWORD wanted = WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    std::printf("resources: dialog 101, language %u, style 0x%08lX, %u controls at (%d, %d) %d x %d\n", languages[0],
-                static_cast<unsigned long>(dialog->style), dialog->cdit, dialog->x, dialog->y, dialog->cx, dialog->cy);
-    if ((dialog->style & wanted) != wanted || (dialog->style & WS_SYSMENU)) fail("the dialog's style");
-    if (dialog->cdit != 18) fail("the dialog does not hold 18 controls");
-    if (dialog->x != 22 || dialog->y != 17 || dialog->cx != 191 || dialog->cy != 190)
-      fail("the dialog's place and size");
-  }
-  HRSRC banner =
-      FindResourceA(library, MAKEINTRESOURCEA(mb::kBannerBitmapResource), reinterpret_cast<LPCSTR>(RT_BITMAP));
-  const auto* header =
-      banner ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(library, banner))) : nullptr;
-  if (!header) {
-    fail("no banner bitmap 103");
-    return;
-  }
-  std::printf("resources: banner 103, %ld x %ld x %u\n", static_cast<long>(header->biWidth),
-              static_cast<long>(header->biHeight), header->biBitCount);
-  if (header->biWidth != 382 || header->biHeight != 66 || header->biBitCount != 24)
-    fail("the banner is not 382 x 66 x 24");
-}
 
 int32_t configure(Session& session, std::vector<DialogStep> steps) {
   DialogScript script;

@@ -1,6 +1,5 @@
-// Driving the plug-in's options dialog like a user: the dialog's resources checked in the library,
-// 'cnfg' sent while the player takes its steps in the open dialog, the steps themselves, and the
-// checks of what the open dialog shows.
+// Driving the plug-in's options dialog like a user: 'cnfg' sent while the player takes its steps
+// in the open dialog, the steps themselves, and the checks of what the open dialog shows.
 #pragma once
 
 #include <windows.h>
@@ -15,9 +14,6 @@
 #include "player/session.h"
 
 namespace player {
-
-// The library's dialog template and banner as the resources hold them.
-void checkResources(HMODULE library);
 
 // 'cnfg' with the player taking the steps in the open dialog, one per tick of a timer; fails when
 // no dialog showed or it closed before the last step.

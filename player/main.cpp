@@ -19,6 +19,7 @@
 #include "player/options.h"
 #include "player/registry_checks.h"
 #include "player/report.h"
+#include "player/resource_checks.h"
 #include "player/session.h"
 #include "player/showings.h"
 
