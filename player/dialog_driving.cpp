@@ -48,26 +48,41 @@ void CALLBACK driveDialog(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return text;
-}
-
 int CALLBACK addTrueTypeFace(const LOGFONTA* logfont, const TEXTMETRICA*, DWORD type, LPARAM faces) {
   if ((type & TRUETYPE_FONTTYPE) && logfont->lfFaceName[0] != '@') {
-    reinterpret_cast<std::vector<std::string>*>(faces)->push_back(lowered(logfont->lfFaceName));
+    reinterpret_cast<std::vector<std::string>*>(faces)->push_back(logfont->lfFaceName);
   }
   return 1;
 }
 
-// The TrueType faces installed, not the vertical ones, each once (in lower case, sorted).
-std::vector<std::string> installedTrueTypeFaces() {
+std::wstring wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), length);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+// How a sorted list orders its texts: a case-insensitive word sort in the list's locale (the
+// user's locale unless the list was given another), as lstrcmpi compares in the thread's.
+int compareInList(LCID locale, const std::string& a, const std::string& b) {
+  return CompareStringW(locale, NORM_IGNORECASE, wide(a).c_str(), -1, wide(b).c_str(), -1);
+}
+
+// The TrueType faces installed, not the vertical ones, each once, in the order a sorted list in
+// `locale` shows them.
+std::vector<std::string> installedTrueTypeFaces(LCID locale) {
   std::vector<std::string> faces;
   HDC dc = CreateCompatibleDC(nullptr);
   EnumFontsA(dc, nullptr, addTrueTypeFace, reinterpret_cast<LPARAM>(&faces));
   DeleteDC(dc);
-  std::sort(faces.begin(), faces.end());
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  std::stable_sort(faces.begin(), faces.end(), [locale](const std::string& a, const std::string& b) {
+    return compareInList(locale, a, b) == CSTR_LESS_THAN;
+  });
+  const auto same = [locale](const std::string& a, const std::string& b) {
+    return compareInList(locale, a, b) == CSTR_EQUAL;
+  };
+  faces.erase(std::unique(faces.begin(), faces.end(), same), faces.end());
   return faces;
 }
 
@@ -120,15 +135,19 @@ void checkOpenDialog(HWND dialog, const StoredValue& stored, int edition, const 
   std::printf("options dialog: version line \"%s\"\n", line);
   if (std::string(line) != "- " + editionWord + " -  version 3.0  ") fail("the dialog's version line");
 
+  // The faces as the open list shows them, against the installed ones sorted as the list sorts.
   const std::vector<std::string> faces = listItems(dialog, mb::kFontList);
-  std::printf("options dialog: %u faces:", static_cast<unsigned>(faces.size()));
+  const auto locale = static_cast<LCID>(SendDlgItemMessageA(dialog, mb::kFontList, CB_GETLOCALE, 0, 0));
+  std::printf("options dialog: %u faces (list locale %lu):", static_cast<unsigned>(faces.size()),
+              static_cast<unsigned long>(locale));
   for (const std::string& face : faces) std::printf(" \"%s\"", printable(face).c_str());
   std::printf("\n");
-  std::vector<std::string> listed;
-  for (const std::string& face : faces) listed.push_back(lowered(face));
-  std::sort(listed.begin(), listed.end());
-  if (std::adjacent_find(listed.begin(), listed.end()) != listed.end()) fail("a face is listed twice");
-  if (listed != installedTrueTypeFaces()) fail("the font list is not the installed TrueType faces");
+  const std::vector<std::string> installed = installedTrueTypeFaces(locale);
+  if (faces != installed) {
+    std::string wanted;
+    for (const std::string& face : installed) wanted += " \"" + printable(face) + "\"";
+    fail("the font list does not show the installed TrueType faces, each once, in sorted order:" + wanted);
+  }
   const std::string face = slotFace(stored, edition);
   const int selected = selectedItem(dialog, mb::kFontList);
   const bool listedFace = std::find(faces.begin(), faces.end(), face) != faces.end();
