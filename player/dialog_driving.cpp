@@ -13,20 +13,7 @@ namespace msg = mb::msg;
 
 namespace {
 
-constexpr int kDialogResource = 101;
-constexpr int kBannerResource = 103;
 const char* const kDialogTitle = "Mirabelune Visual Options";
-// The first and the last change-policy texts, in Shift-JIS ("fixed"; "change at random when the
-// song changes").
-const char* const kFirstPolicyText = "\x8C\xC5\x92\xE8";
-const char* const kLastPolicyText =
-    "\x8B\xC8\x82\xAA\x95\xCF\x82\xED\x82\xE9\x8E\x9E\x82\xC9\x83\x89\x83\x93\x83\x5F\x83\x80\x82\xC9\x90\xD8\x82"
-    "\xE8\x91\xD6\x82\xA6";
-
-BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR languages) {
-  reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
-  return TRUE;
-}
 
 // Steps the player takes in the open dialog, one per tick of a timer on its own thread: the modal
 // dialog's message loop dispatches the timer while the options request runs.
@@ -57,68 +44,49 @@ void CALLBACK driveDialog(HWND, UINT, UINT_PTR, DWORD) {
     script.steps[script.next++](dialog);
   } else if (++script.ticksAfterSteps == 25) {
     fail("the options dialog stayed open after the player's last step");
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(mb::kCancelButton, BN_CLICKED), 0);
   }
-}
-
-std::string lowered(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return text;
 }
 
 int CALLBACK addTrueTypeFace(const LOGFONTA* logfont, const TEXTMETRICA*, DWORD type, LPARAM faces) {
   if ((type & TRUETYPE_FONTTYPE) && logfont->lfFaceName[0] != '@') {
-    reinterpret_cast<std::vector<std::string>*>(faces)->push_back(lowered(logfont->lfFaceName));
+    reinterpret_cast<std::vector<std::string>*>(faces)->push_back(logfont->lfFaceName);
   }
   return 1;
 }
 
-// The TrueType faces installed, not the vertical ones, each once (in lower case, sorted).
-std::vector<std::string> installedTrueTypeFaces() {
+std::wstring wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring out(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), length);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+// How a sorted list orders its texts: a case-insensitive word sort in the list's locale (the
+// user's locale unless the list was given another), as lstrcmpi compares in the thread's.
+int compareInList(LCID locale, const std::string& a, const std::string& b) {
+  return CompareStringW(locale, NORM_IGNORECASE, wide(a).c_str(), -1, wide(b).c_str(), -1);
+}
+
+// The TrueType faces installed, not the vertical ones, each once, in the order a sorted list in
+// `locale` shows them.
+std::vector<std::string> installedTrueTypeFaces(LCID locale) {
   std::vector<std::string> faces;
   HDC dc = CreateCompatibleDC(nullptr);
   EnumFontsA(dc, nullptr, addTrueTypeFace, reinterpret_cast<LPARAM>(&faces));
   DeleteDC(dc);
-  std::sort(faces.begin(), faces.end());
-  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  std::stable_sort(faces.begin(), faces.end(), [locale](const std::string& a, const std::string& b) {
+    return compareInList(locale, a, b) == CSTR_LESS_THAN;
+  });
+  const auto same = [locale](const std::string& a, const std::string& b) {
+    return compareInList(locale, a, b) == CSTR_EQUAL;
+  };
+  faces.erase(std::unique(faces.begin(), faces.end(), same), faces.end());
   return faces;
 }
 
 }  // namespace
-
-// The library's dialog template and banner as the resources hold them: the dialog in Japanese only,
-// a caption and a modal frame but no window menu, centred, with its own font, 18 controls; the
-// banner 382 x 66 pixels at 24 bits.
-void checkResources(HMODULE library) {
-  std::vector<WORD> languages;
-  EnumResourceLanguagesA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource), addLanguage,
-                         reinterpret_cast<LONG_PTR>(&languages));
-  HRSRC found = FindResourceExA(library, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(kDialogResource),
-                                MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
-  const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(library, found))) : nullptr;
-  if (languages != std::vector<WORD>{1041} || !dialog) {
-    fail("dialog 101 is not a Japanese (1041) resource of its own");
-  } else {
-    const DWORD wanted = WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    std::printf("resources: dialog 101, language %u, style 0x%08lX, %u controls at (%d, %d) %d x %d\n", languages[0],
-                static_cast<unsigned long>(dialog->style), dialog->cdit, dialog->x, dialog->y, dialog->cx, dialog->cy);
-    if ((dialog->style & wanted) != wanted || (dialog->style & WS_SYSMENU)) fail("the dialog's style");
-    if (dialog->cdit != 18) fail("the dialog does not hold 18 controls");
-    if (dialog->x != 22 || dialog->y != 17 || dialog->cx != 191 || dialog->cy != 190)
-      fail("the dialog's place and size");
-  }
-  HRSRC banner = FindResourceA(library, MAKEINTRESOURCEA(kBannerResource), reinterpret_cast<LPCSTR>(RT_BITMAP));
-  const auto* header =
-      banner ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(library, banner))) : nullptr;
-  if (!header) {
-    fail("no banner bitmap 103");
-    return;
-  }
-  std::printf("resources: banner 103, %ld x %ld x %u\n", static_cast<long>(header->biWidth),
-              static_cast<long>(header->biHeight), header->biBitCount);
-  if (header->biWidth != 382 || header->biHeight != 66 || header->biBitCount != 24)
-    fail("the banner is not 382 x 66 x 24");
-}
 
 int32_t configure(Session& session, std::vector<DialogStep> steps) {
   DialogScript script;
@@ -163,42 +131,47 @@ bool isChecked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) ==
 
 void checkOpenDialog(HWND dialog, const StoredValue& stored, int edition, const std::string& editionWord) {
   char line[256] = {};
-  GetDlgItemTextA(dialog, kVersionLine, line, sizeof line);
+  GetDlgItemTextA(dialog, mb::kVersionLine, line, sizeof line);
   std::printf("options dialog: version line \"%s\"\n", line);
   if (std::string(line) != "- " + editionWord + " -  version 3.0  ") fail("the dialog's version line");
 
-  const std::vector<std::string> faces = listItems(dialog, kFontList);
-  std::printf("options dialog: %u faces:", static_cast<unsigned>(faces.size()));
+  // The faces as the open list shows them, against the installed ones sorted as the list sorts.
+  const std::vector<std::string> faces = listItems(dialog, mb::kFontList);
+  const auto locale = static_cast<LCID>(SendDlgItemMessageA(dialog, mb::kFontList, CB_GETLOCALE, 0, 0));
+  std::printf("options dialog: %u faces (list locale %lu):", static_cast<unsigned>(faces.size()),
+              static_cast<unsigned long>(locale));
   for (const std::string& face : faces) std::printf(" \"%s\"", printable(face).c_str());
   std::printf("\n");
-  std::vector<std::string> listed;
-  for (const std::string& face : faces) listed.push_back(lowered(face));
-  std::sort(listed.begin(), listed.end());
-  if (std::adjacent_find(listed.begin(), listed.end()) != listed.end()) fail("a face is listed twice");
-  if (listed != installedTrueTypeFaces()) fail("the font list is not the installed TrueType faces");
+  const std::vector<std::string> installed = installedTrueTypeFaces(locale);
+  if (faces != installed) {
+    std::string wanted;
+    for (const std::string& face : installed) wanted += " \"" + printable(face) + "\"";
+    fail("the font list does not show the installed TrueType faces, each once, in sorted order:" + wanted);
+  }
   const std::string face = slotFace(stored, edition);
-  const int selected = selectedItem(dialog, kFontList);
+  const int selected = selectedItem(dialog, mb::kFontList);
   const bool listedFace = std::find(faces.begin(), faces.end(), face) != faces.end();
   if (listedFace ? selected < 0 || faces[static_cast<size_t>(selected)] != face : selected != CB_ERR) {
     fail("the font list does not show the stored face \"" + printable(face) + "\" by its whole name");
   }
 
-  for (int list = kInfoStylePolicyList; list <= kInfoStylePolicyList + 4; ++list) {
-    const std::vector<std::string> policies = listItems(dialog, list);
-    if (policies.size() != 10 || policies.front() != kFirstPolicyText || policies.back() != kLastPolicyText) {
+  const std::vector<std::string> texts(mb::kPolicyTexts, mb::kPolicyTexts + mb::kPolicyTextCount);
+  for (int list = mb::kInfoStylePolicyList; list <= mb::kViewpointPolicyList; ++list) {
+    if (listItems(dialog, list) != texts) {
       fail("policy list " + std::to_string(list) + " does not hold the ten Shift-JIS texts");
     }
   }
-  if (selectedItem(dialog, kBackgroundPolicyList) != slotWord(stored, edition, kBackgroundPolicyInSlot)) {
+  if (selectedItem(dialog, mb::kBackgroundPolicyList) !=
+      slotField(stored, edition, &mb::EditionSettings::backgroundPolicy)) {
     fail("the background policy shown is not the stored one");
   }
-  if (isChecked(dialog, kShowLogoBox) != (slotWord(stored, edition, kShowLogoInSlot) != 0)) {
+  if (isChecked(dialog, mb::kShowLogoBox) != (slotField(stored, edition, &mb::EditionSettings::showLogoAtStart) != 0)) {
     fail("the show-logo box is not as stored");
   }
 }
 
 std::string pickFace(HWND dialog, const std::string& preferred, const std::string& other) {
-  const std::vector<std::string> faces = listItems(dialog, kFontList);
+  const std::vector<std::string> faces = listItems(dialog, mb::kFontList);
   if (std::find(faces.begin(), faces.end(), preferred) != faces.end()) return preferred;
   std::string best;
   for (const std::string& face : faces) {
@@ -208,20 +181,22 @@ std::string pickFace(HWND dialog, const std::string& preferred, const std::strin
 }
 
 void chooseFace(HWND dialog, const std::string& face) {
-  const auto index = SendDlgItemMessageA(dialog, kFontList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+  const auto index = SendDlgItemMessageA(dialog, mb::kFontList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                          reinterpret_cast<LPARAM>(face.c_str()));
   if (index < 0) {
     fail("no face \"" + printable(face) + "\" to choose");
     return;
   }
-  chooseItem(dialog, kFontList, static_cast<int>(index));
+  chooseItem(dialog, mb::kFontList, static_cast<int>(index));
 }
 
 StoredValue withDialogChanges(StoredValue value, int edition, const std::string& face, int32_t backgroundPolicy) {
-  uint8_t* slot = &value.bytes[slotOffset(edition)];
-  std::memset(slot + kFaceInSlot, 0, kFaceSize);
-  std::memcpy(slot + kFaceInSlot, face.data(), std::min<size_t>(face.size(), kFaceSize - 1));
-  std::memcpy(slot + kBackgroundPolicyInSlot, &backgroundPolicy, 4);
+  mb::EditionSettings slot;
+  std::memcpy(&slot, &value.bytes[slotOffset(edition)], sizeof slot);
+  std::memset(slot.faceName, 0, sizeof slot.faceName);
+  std::memcpy(slot.faceName, face.data(), std::min(face.size(), sizeof slot.faceName - 1));
+  slot.backgroundPolicy = backgroundPolicy;
+  std::memcpy(&value.bytes[slotOffset(edition)], &slot, sizeof slot);
   return value;
 }
 

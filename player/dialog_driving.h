@@ -1,6 +1,5 @@
-// Driving the plug-in's options dialog like a user: the dialog's resources checked in the library,
-// 'cnfg' sent while the player takes its steps in the open dialog, the steps themselves, and the
-// checks of what the open dialog shows.
+// Driving the plug-in's options dialog like a user: 'cnfg' sent while the player takes its steps
+// in the open dialog, the steps themselves, and the checks of what the open dialog shows.
 #pragma once
 
 #include <windows.h>
@@ -10,21 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/options_dialog.h"
 #include "player/registry_checks.h"
 #include "player/session.h"
 
 namespace player {
-
-constexpr int kFontList = 1010;
-constexpr int kInfoStylePolicyList = 1011;
-constexpr int kColourPolicyList = 1013;
-constexpr int kBackgroundPolicyList = 1014;
-constexpr int kAlwaysShowBox = 1020;
-constexpr int kShowLogoBox = 1021;
-constexpr int kVersionLine = 1000;
-
-// The library's dialog template and banner as the resources hold them.
-void checkResources(HMODULE library);
 
 // 'cnfg' with the player taking the steps in the open dialog, one per tick of a timer; fails when
 // no dialog showed or it closed before the last step.

@@ -19,6 +19,7 @@
 #include "player/options.h"
 #include "player/registry_checks.h"
 #include "player/report.h"
+#include "player/resource_checks.h"
 #include "player/session.h"
 #include "player/showings.h"
 
@@ -161,19 +162,20 @@ int main(int argc, char** argv) {
   mb::PlayerInitRecord initRecord = {1, 0, &registration, playerProc};
   const int32_t initAnswer = pluginMain(msg::kInit, &initRecord);
   std::printf("answer main 'init' = %d\n", initAnswer);
-  if (initAnswer != 0) fail("'init' at the entry point did not answer the player's 0");
+  if (initAnswer != mb::kStatusOk) fail("'init' at the entry point did not answer the player's 0");
   printRegistration(registration, options.expectName);
   if (!registration.handler) return 1;
   const int32_t otherAnswer = pluginMain(msg::kShow, nullptr);
   std::printf("answer main 'show' = %d\n", otherAnswer);
-  if (otherAnswer != -4) fail("a code other than 'init' and 'clr ' at the entry point did not answer -4");
+  if (otherAnswer != mb::kStatusUnhandled)
+    fail("a code other than 'init' and 'clr ' at the entry point did not answer -4");
 
   Session session(registration.handler);
   if (!session.init()) return 1;
   if (options.edgeCases) {
-    if (session.send(msg::kIdle, nullptr) != 0) fail("'null' before 'show'");
-    if (session.send(msg::kRenderData, nullptr) != 0) fail("'vrnd' before 'show'");
-    if (session.send(msg::kConfigure, nullptr) != 0) fail("'cnfg' before 'show'");
+    if (session.send(msg::kIdle, nullptr) != mb::kStatusOk) fail("'null' before 'show'");
+    if (session.send(msg::kRenderData, nullptr) != mb::kStatusOk) fail("'vrnd' before 'show'");
+    if (session.send(msg::kConfigure, nullptr) != mb::kStatusOk) fail("'cnfg' before 'show'");
   }
 
   if (!prepareRegistry(options.registry)) fail("could not prepare the registry (" + options.registry + ")");
@@ -189,8 +191,9 @@ int main(int argc, char** argv) {
   std::vector<Picture> captures;
   Seen seen;
   session.track("First Song", "The Stand-ins", "Test Signals");
-  if (session.show(window, options.width, options.height) != 0) fail("'show' answered non-zero");
-  if (options.edgeCases && session.show(window, options.width, options.height) != 0) fail("a second 'show'");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk) fail("'show' answered non-zero");
+  if (options.edgeCases && session.show(window, options.width, options.height) != mb::kStatusOk)
+    fail("a second 'show'");
   if (options.debugOverlay) {
     for (char c : std::string("=73151")) session.key(c);
   }
@@ -210,19 +213,20 @@ int main(int argc, char** argv) {
   const int grownHeight = options.height + 60;
   resizeClient(window, grownWidth, grownHeight);
   pumpMessages();
-  if (session.sendWindow(msg::kSetWindow, window, grownWidth, grownHeight) != 0) fail("'swin' answered non-zero");
+  if (session.sendWindow(msg::kSetWindow, window, grownWidth, grownHeight) != mb::kStatusOk)
+    fail("'swin' answered non-zero");
   play(session, window, options, data, played, options.frames - 2 * quarter, grownWidth, grownHeight, captures, seen);
   played = options.frames;
   // Messages the visualizer answers with 0 and otherwise ignores, and the transport messages.
   for (uint32_t code :
        {msg::kSetPosition, msg::kTurnOff, msg::kTurnOn, msg::kUpdate, msg::kPause, msg::kUnpause, msg::kStop}) {
-    if (session.send(code, nullptr) != 0) {
+    if (session.send(code, nullptr) != mb::kStatusOk) {
       char what[48];
       std::snprintf(what, sizeof what, "'%s' answered non-zero", codeText(code).c_str());
       fail(what);
     }
   }
-  if (session.send(msg::kHide, nullptr) != 0) fail("'hide' answered non-zero");
+  if (session.send(msg::kHide, nullptr) != mb::kStatusOk) fail("'hide' answered non-zero");
 
   const StoredValue afterHide = readStoredValue();
   printStoredValue("after hide", afterHide);
@@ -248,11 +252,12 @@ int main(int argc, char** argv) {
 
   if (options.edgeCases) {
     // A zero-size rectangle, then hide twice.
-    if (session.show(window, 0, 0) != 0) std::printf("a zero-size 'show' answered non-zero\n");
+    if (session.show(window, 0, 0) != mb::kStatusOk) std::printf("a zero-size 'show' answered non-zero\n");
     session.frame(played, data);
-    if (session.send(msg::kHide, nullptr) != 0) fail("'hide' after a zero-size show");
-    if (session.send(msg::kHide, nullptr) != 0) fail("a second 'hide'");
-    if (session.send(mb::fourCharCode("abcd"), nullptr) != -4) fail("an unknown code did not answer -4");
+    if (session.send(msg::kHide, nullptr) != mb::kStatusOk) fail("'hide' after a zero-size show");
+    if (session.send(msg::kHide, nullptr) != mb::kStatusOk) fail("a second 'hide'");
+    if (session.send(mb::fourCharCode("abcd"), nullptr) != mb::kStatusUnhandled)
+      fail("an unknown code did not answer -4");
   }
 
   if (!options.contactSheet.empty() && !captures.empty()) {
@@ -264,10 +269,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (session.send(msg::kCleanup, nullptr) != 0) fail("the handler's 'clr ' answered non-zero");
+  if (session.send(msg::kCleanup, nullptr) != mb::kStatusOk) fail("the handler's 'clr ' answered non-zero");
   const int32_t cleanupAnswer = pluginMain(msg::kCleanup, nullptr);
   std::printf("answer main 'clr ' = %d\n", cleanupAnswer);
-  if (cleanupAnswer != 0) fail("'clr ' at the entry point did not answer 0");
+  if (cleanupAnswer != mb::kStatusOk) fail("'clr ' at the entry point did not answer 0");
   DestroyWindow(window);
   FreeLibrary(library);
   std::printf(failures() == 0 ? "result: ok\n" : "result: %d check(s) failed\n", failures());

@@ -10,9 +10,20 @@ namespace player {
 
 namespace {
 
+using mb::EditionSettings;
+
+// Where the plug-in is to keep its record, as the player knows it (not from the plug-in's code,
+// so that a plug-in storing elsewhere fails).
 const char* const kPreferenceKey = "Software\\Korvex\\Mirabelune3";
 const char* const kPreferenceValue = "Preference";
-constexpr uint32_t kBackgroundInSlot = 260;
+constexpr uint32_t kHeaderSize = offsetof(mb::PreferenceRecord, slots);
+
+// A copy of the edition's slot; false when the value is too short to hold it.
+bool copySlot(const StoredValue& value, int edition, EditionSettings& slot) {
+  if (value.bytes.size() < slotOffset(edition) + sizeof slot) return false;
+  std::memcpy(&slot, &value.bytes[slotOffset(edition)], sizeof slot);
+  return true;
+}
 
 void clearStoredValue() {
   HKEY key = nullptr;
@@ -32,14 +43,6 @@ bool storedKeyExists() {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kPreferenceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   RegCloseKey(key);
   return true;
-}
-
-int32_t storedBackground(const StoredValue& value, int edition) {
-  int32_t background = -1;
-  if (value.bytes.size() >= slotOffset(edition) + kSlotSize) {
-    std::memcpy(&background, &value.bytes[slotOffset(edition) + kBackgroundInSlot], 4);
-  }
-  return background;
 }
 
 // Replaces the address that `module` imports for `function` of `dll` with `replacement` and
@@ -87,7 +90,8 @@ LONG WINAPI refusingOpenKey(HKEY root, LPCSTR path, DWORD options, REGSAM access
 
 }  // namespace
 
-const char* const kEditionWords[8] = {"welkan", "quorim", "zavino", "dumeri", "prael", "taselo", "brelty", "novik"};
+const char* const kEditionWords[mb::kEditionCount] = {"welkan", "quorim", "zavino", "dumeri",
+                                                      "prael",  "taselo", "brelty", "novik"};
 
 StoredValue readStoredValue() {
   StoredValue value;
@@ -119,8 +123,9 @@ bool writeStoredValue(DWORD type, const std::vector<uint8_t>& bytes) {
 }
 
 bool isValidRecord(const StoredValue& value) {
-  return value.present && value.type == REG_BINARY && value.bytes.size() == kRecordSize && value.bytes[0] == 'L' &&
-         value.bytes[1] == 'B' && value.bytes[2] == 'R' && value.bytes[3] == 'M';
+  int32_t magic = 0;
+  if (value.bytes.size() == kRecordSize) std::memcpy(&magic, value.bytes.data(), sizeof magic);
+  return value.present && value.type == REG_BINARY && magic == mb::kPreferenceMagic;
 }
 
 void printStoredValue(const char* when, const StoredValue& value) {
@@ -164,26 +169,22 @@ bool prepareRegistry(const std::string& mode) {
   return false;
 }
 
-uint32_t slotOffset(int edition) { return 40 + kSlotSize * static_cast<uint32_t>(edition); }
-
 int editionOfName(const std::string& name) {
-  for (int e = 0; e < 8; ++e) {
+  for (int e = 0; e < mb::kEditionCount; ++e) {
     if (name.find(std::string("- ") + kEditionWords[e] + " -") != std::string::npos) return e;
   }
   return -1;
 }
 
 std::string slotFace(const StoredValue& value, int edition) {
-  if (value.bytes.size() < slotOffset(edition) + kSlotSize) return {};
-  const char* face = reinterpret_cast<const char*>(&value.bytes[slotOffset(edition) + kFaceInSlot]);
-  return std::string(face, strnlen(face, kFaceSize));
+  EditionSettings slot;
+  if (!copySlot(value, edition, slot)) return {};
+  return std::string(slot.faceName, strnlen(slot.faceName, sizeof slot.faceName));
 }
 
-int32_t slotWord(const StoredValue& value, int edition, uint32_t at) {
-  int32_t word = -1;
-  if (value.bytes.size() >= slotOffset(edition) + kSlotSize)
-    std::memcpy(&word, &value.bytes[slotOffset(edition) + at], 4);
-  return word;
+int32_t slotField(const StoredValue& value, int edition, int32_t EditionSettings::*field) {
+  EditionSettings slot;
+  return copySlot(value, edition, slot) ? slot.*field : -1;
 }
 
 void expectOnlySlotsChanged(const StoredValue& before, const StoredValue& after, const std::vector<int>& changed,
@@ -192,21 +193,25 @@ void expectOnlySlotsChanged(const StoredValue& before, const StoredValue& after,
     fail(what + ": no valid record stored");
     return;
   }
-  for (int e = 0; e < 16; ++e) {
+  for (int e = 0; e < mb::kPreferenceSlotCount; ++e) {
     const bool own = std::find(changed.begin(), changed.end(), e) != changed.end();
-    const bool same = std::memcmp(&before.bytes[slotOffset(e)], &after.bytes[slotOffset(e)], kSlotSize) == 0;
+    const bool same =
+        std::memcmp(&before.bytes[slotOffset(e)], &after.bytes[slotOffset(e)], sizeof(EditionSettings)) == 0;
     if (!own && !same) fail(what + ": slot " + std::to_string(e) + " changed");
-    if (own && storedBackground(after, e) != (storedBackground(before, e) + 1) % 6) {
+    const int32_t background = slotField(before, e, &EditionSettings::background);
+    if (own && slotField(after, e, &EditionSettings::background) != (background + 1) % mb::kBackgroundCount) {
       fail(what + ": slot " + std::to_string(e) + " does not hold its change");
     }
   }
-  if (std::memcmp(before.bytes.data(), after.bytes.data(), 40) != 0) fail(what + ": the header changed");
+  if (std::memcmp(before.bytes.data(), after.bytes.data(), kHeaderSize) != 0) fail(what + ": the header changed");
   std::printf("%s: only the slots of the changed editions differ\n", what.c_str());
 }
 
 StoredValue markSlots(StoredValue value) {
-  for (int e = 0; e < 16; ++e) {
-    for (uint32_t i = 308; i < kSlotSize; ++i) value.bytes[slotOffset(e) + i] = static_cast<uint8_t>(e * 16 + i);
+  for (int e = 0; e < mb::kPreferenceSlotCount; ++e) {
+    for (uint32_t i = offsetof(EditionSettings, reserved308); i < sizeof(EditionSettings); ++i) {
+      value.bytes[slotOffset(e) + i] = static_cast<uint8_t>(e * 16 + i);
+    }
   }
   writeStoredValue(REG_BINARY, value.bytes);
   return value;

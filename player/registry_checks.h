@@ -5,25 +5,21 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "engine/preferences.h"
+
 namespace player {
 
-constexpr uint32_t kRecordSize = 6184;
-constexpr uint32_t kUntouchedByte = 40 + 384 * 15 + 308;  // in a slot no edition uses
-constexpr uint32_t kSlotSize = 384;
-// Fields of an edition's slot of the record.
-constexpr uint32_t kFaceInSlot = 4;
-constexpr uint32_t kFaceSize = 256;
-constexpr uint32_t kBackgroundInSlot = 260;
-constexpr uint32_t kBackgroundPolicyInSlot = 280;
-constexpr uint32_t kShowLogoInSlot = 304;
+constexpr uint32_t kRecordSize = sizeof(mb::PreferenceRecord);
 
 // The eight edition words, in edition order: the registration name tells the player which slot
 // of the record is the plug-in's own.
-extern const char* const kEditionWords[8];
+extern const char* const kEditionWords[mb::kEditionCount];
 
 struct StoredValue {
   bool present = false;
@@ -41,12 +37,18 @@ void printStoredValue(const char* when, const StoredValue& value);
 // wrong-size, wrong-type, random. False when it could not.
 bool prepareRegistry(const std::string& mode);
 
-uint32_t slotOffset(int edition);
+// Where slot `edition` (0..15) lies in the record.
+constexpr uint32_t slotOffset(int edition) {
+  return offsetof(mb::PreferenceRecord, slots) + sizeof(mb::EditionSettings) * static_cast<uint32_t>(edition);
+}
+// A byte of the reserved end of a slot no edition uses.
+constexpr uint32_t kUntouchedByte =
+    slotOffset(mb::kPreferenceSlotCount - 1) + offsetof(mb::EditionSettings, reserved308);
 // The edition whose word the registration name carries; -1 when none.
 int editionOfName(const std::string& name);
 // The face name and a 32-bit field of an edition's slot; empty and -1 when the value is short.
 std::string slotFace(const StoredValue& value, int edition);
-int32_t slotWord(const StoredValue& value, int edition, uint32_t at);
+int32_t slotField(const StoredValue& value, int edition, int32_t mb::EditionSettings::*field);
 
 // Checks that `after` is `before` but for the slots of `changed` editions, whose background is
 // the next one; `what` names the scenario.

@@ -55,13 +55,13 @@ std::string Registration::name() const {
 
 int32_t __cdecl playerProc(void* cookie, uint32_t code, void* message) {
   auto* registration = static_cast<Registration*>(cookie);
-  if (code != msg::kRegister || !message) return -4;
+  if (code != msg::kRegister || !message) return mb::kStatusUnhandled;
   ++registration->messages;
   std::memcpy(registration->bytes, message, sizeof registration->bytes);
   const auto* record = static_cast<const mb::VisualPluginRegistration*>(message);
   registration->handler = reinterpret_cast<mb::PluginHandler>(static_cast<uintptr_t>(record->handler));
   registration->refCon = reinterpret_cast<void*>(static_cast<uintptr_t>(record->handlerRefCon));
-  return 0;
+  return mb::kStatusOk;
 }
 
 void printRegistration(const Registration& registration, const std::string& expectName) {
@@ -171,7 +171,7 @@ int32_t Session::send(uint32_t code, void* message) {
 
 bool Session::init() {
   mb::PlayerStateInitMessage message = {};
-  if (send(msg::kInit, &message) != 0 || !message.refCon) {
+  if (send(msg::kInit, &message) != mb::kStatusOk || !message.refCon) {
     fail("the handler's 'init' created no state");
     return false;
   }
@@ -209,7 +209,7 @@ void Session::track(const char* name, const char* artist, const char* album) {
 void Session::key(char character) {
   mb::PlayerEventRecord event = {{3, 0}, {static_cast<uint8_t>(character), 0, 0, 0}};  // kind 3: key down
   mb::PlayerEventMessage message = {&event};
-  if (send(msg::kEvent, &message) != -4) fail("a key event did not answer -4");
+  if (send(msg::kEvent, &message) != mb::kStatusUnhandled) fail("a key event did not answer -4");
 }
 
 void Session::frame(int n, const std::vector<uint8_t>& data) {
@@ -221,8 +221,8 @@ void Session::frame(int n, const std::vector<uint8_t>& data) {
     std::memcpy(render.spectrum, &data[(static_cast<size_t>(n) % frames) * 1024], 1024);
   }
   mb::PlayerRenderMessage message = {&render};
-  if (handler_(msg::kRenderData, &message, state_) != 0) fail("'vrnd' answered non-zero");
-  if (handler_(msg::kIdle, nullptr, state_) != 0) fail("'null' answered non-zero");
+  if (handler_(msg::kRenderData, &message, state_) != mb::kStatusOk) fail("'vrnd' answered non-zero");
+  if (handler_(msg::kIdle, nullptr, state_) != mb::kStatusOk) fail("'null' answered non-zero");
 }
 
 void play(Session& session, HWND window, const Options& options, const std::vector<uint8_t>& data, int first, int count,

@@ -24,7 +24,7 @@ void reshowing(Session& session, HWND window, const Options& options, const std:
   writeStoredValue(REG_BINARY, marked.bytes);
   resizeClient(window, options.width, options.height);
   pumpMessages();
-  if (session.show(window, options.width, options.height) != 0) fail("the second 'show' answered non-zero");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk) fail("the second 'show' answered non-zero");
   play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
   played += 20;
   session.send(msg::kHide, nullptr);
@@ -45,7 +45,8 @@ void corruptValueShowings(Session& session, HWND window, const Options& options,
     const StoredValue before = readStoredValue();
     printStoredValue(("with a " + corruption + " value").c_str(), before);
     Seen lit;
-    if (session.show(window, options.width, options.height) != 0) fail("'show' over a " + corruption + " value");
+    if (session.show(window, options.width, options.height) != mb::kStatusOk)
+      fail("'show' over a " + corruption + " value");
     play(session, window, options, data, played, options.frames, options.width, options.height, captures, lit);
     played += options.frames;
     session.send(msg::kHide, nullptr);
@@ -105,7 +106,7 @@ void refusedReadShowings(Session& session, HWND window, const Options& options, 
   for (const bool change : {false, true}) {
     const std::string what = change ? "a change after a refused read" : "a showing after a refused read";
     refuseKeyOpens(1);
-    if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+    if (session.show(window, options.width, options.height) != mb::kStatusOk) fail(what + ": 'show' answered non-zero");
     if (change) session.key('f');
     play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
     played += 20;
@@ -151,8 +152,8 @@ void refusedSaveShowings(Session& session, HWND window, const Options& options, 
   const StoredValue saved = readStoredValue();
   printStoredValue(("after the showing that followed " + what).c_str(), saved);
   StoredValue expected = user;
-  const int32_t next = (slotWord(user, edition, kBackgroundInSlot) + 1) % 6;
-  std::memcpy(&expected.bytes[slotOffset(edition) + kBackgroundInSlot], &next, sizeof next);
+  const int32_t next = (slotField(user, edition, &mb::EditionSettings::background) + 1) % mb::kBackgroundCount;
+  std::memcpy(&expected.bytes[slotOffset(edition) + offsetof(mb::EditionSettings, background)], &next, sizeof next);
   if (saved.bytes != expected.bytes) {
     fail(what + ": the next 'hide' did not save exactly the change");
   } else {
@@ -230,8 +231,9 @@ void optionsDialogShowings(Session& session, HWND window, const Options& options
     return;
   }
   std::string chosen;
-  const int32_t policy = (slotWord(before, edition, kBackgroundPolicyInSlot) + 3) % 10;
-  const bool logoBefore = slotWord(before, edition, kShowLogoInSlot) != 0;
+  const int32_t policy =
+      (slotField(before, edition, &mb::EditionSettings::backgroundPolicy) + 3) % mb::kPolicyTextCount;
+  const bool logoBefore = slotField(before, edition, &mb::EditionSettings::showLogoAtStart) != 0;
   int32_t answer =
       configure(session, {[&](HWND d) { checkOpenDialog(d, before, edition, word); },
                           [&](HWND d) {
@@ -245,20 +247,20 @@ void optionsDialogShowings(Session& session, HWND window, const Options& options
                             chosen = pickFace(d, "DejaVu Sans", slotFace(before, edition));
                             chooseFace(d, chosen);
                           },
-                          [&](HWND d) { chooseItem(d, kBackgroundPolicyList, policy); },
-                          [&](HWND d) { clickControl(d, kShowLogoBox); },
+                          [&](HWND d) { chooseItem(d, mb::kBackgroundPolicyList, policy); },
+                          [&](HWND d) { clickControl(d, mb::kShowLogoBox); },
                           [&](HWND d) {
-                            if (isChecked(d, kShowLogoBox) == logoBefore) fail("the show-logo box did not toggle");
-                            clickControl(d, kShowLogoBox);
+                            if (isChecked(d, mb::kShowLogoBox) == logoBefore) fail("the show-logo box did not toggle");
+                            clickControl(d, mb::kShowLogoBox);
                           },
                           [&](HWND) { session.frame(played++, data); },  // the player goes on while the dialog is open
-                          [&](HWND d) { clickControl(d, IDOK); }});
-  if (answer != 0) fail("'cnfg' answered non-zero");
+                          [&](HWND d) { clickControl(d, mb::kOkButton); }});
+  if (answer != mb::kStatusOk) fail("'cnfg' answered non-zero");
   const StoredValue afterOk = readStoredValue();
   printStoredValue("after the options dialog's OK", afterOk);
   std::printf("options dialog: chose \"%s\" and background policy %d; stored \"%s\" and %d\n",
               printable(chosen).c_str(), policy, printable(slotFace(afterOk, edition)).c_str(),
-              slotWord(afterOk, edition, kBackgroundPolicyInSlot));
+              slotField(afterOk, edition, &mb::EditionSettings::backgroundPolicy));
   if (afterOk.bytes != withDialogChanges(before, edition, chosen, policy).bytes) {
     fail("OK did not store exactly the new face and background policy");
   }
@@ -268,11 +270,12 @@ void optionsDialogShowings(Session& session, HWND window, const Options& options
   answer = configure(
       session,
       {[&](HWND d) { checkOpenDialog(d, beforeCancel, edition, word); },
-       [&](HWND d) { chooseFace(d, pickFace(d, "", chosen)); }, [&](HWND d) { chooseItem(d, kColourPolicyList, 9); },
-       [&](HWND d) { chooseItem(d, kBackgroundPolicyList, (policy + 1) % 10); },
-       [&](HWND d) { clickControl(d, kAlwaysShowBox); }, [&](HWND d) { clickControl(d, kShowLogoBox); },
-       [&](HWND d) { clickControl(d, kShowLogoBox); }, [&](HWND d) { clickControl(d, IDCANCEL); }});
-  if (answer != 0) fail("'cnfg' answered non-zero");
+       [&](HWND d) { chooseFace(d, pickFace(d, "", chosen)); },
+       [&](HWND d) { chooseItem(d, mb::kColourPolicyList, 9); },
+       [&](HWND d) { chooseItem(d, mb::kBackgroundPolicyList, (policy + 1) % mb::kPolicyTextCount); },
+       [&](HWND d) { clickControl(d, mb::kAlwaysShowInfoBox); }, [&](HWND d) { clickControl(d, mb::kShowLogoBox); },
+       [&](HWND d) { clickControl(d, mb::kShowLogoBox); }, [&](HWND d) { clickControl(d, mb::kCancelButton); }});
+  if (answer != mb::kStatusOk) fail("'cnfg' answered non-zero");
   const StoredValue afterCancel = readStoredValue();
   printStoredValue("after the options dialog's Cancel", afterCancel);
   const bool same = afterCancel.type == beforeCancel.type && afterCancel.bytes == beforeCancel.bytes;
@@ -288,18 +291,19 @@ void optionsDialogShowings(Session& session, HWND window, const Options& options
                                },
                                [&](HWND d) {
                                  session.send(msg::kHide, nullptr);
-                                 clickControl(d, kShowLogoBox);
-                                 chooseItem(d, kBackgroundPolicyList, (policy + 2) % 10);
+                                 clickControl(d, mb::kShowLogoBox);
+                                 chooseItem(d, mb::kBackgroundPolicyList, (policy + 2) % mb::kPolicyTextCount);
                                }});
-  if (answer != 0) fail("'cnfg' with a 'hide' inside answered non-zero");
+  if (answer != mb::kStatusOk) fail("'cnfg' with a 'hide' inside answered non-zero");
   const StoredValue afterHide = readStoredValue();
   std::printf("options dialog: hidden while open; stored face \"%s\"\n",
               printable(slotFace(afterHide, edition)).c_str());
   if (afterHide.bytes != withDialogChanges(afterOk, edition, hiddenFace, policy).bytes) {
     fail("a 'hide' while the dialog was open did not save exactly the change made before it");
   }
-  if (session.send(msg::kConfigure, nullptr) != 0) fail("'cnfg' after 'hide'");  // opens nothing: no engine
-  if (session.show(window, options.width, options.height) != 0) fail("'show' after a 'hide' inside the dialog");
+  if (session.send(msg::kConfigure, nullptr) != mb::kStatusOk) fail("'cnfg' after 'hide'");  // opens nothing: no engine
+  if (session.show(window, options.width, options.height) != mb::kStatusOk)
+    fail("'show' after a 'hide' inside the dialog");
   play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
   played += 10;
   session.send(msg::kHide, nullptr);
