@@ -322,12 +322,14 @@ void dialogCancelOverText(Session& session, HWND window, const Options& options,
   if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
   play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
   played += 10;
-  const auto anotherPolicy = [](HWND d, int list) { chooseItem(d, list, (selectedItem(d, list) + 3) % 10); };
-  const int32_t answer = configure(
-      session,
-      {[&](HWND d) { anotherPolicy(d, kColourPolicyList); }, [&](HWND d) { anotherPolicy(d, kBackgroundPolicyList); },
-       [&](HWND d) { clickControl(d, kAlwaysShowBox); }, [&](HWND d) { chooseFace(d, pickFace(d, "DejaVu Sans", "")); },
-       [&](HWND d) { clickControl(d, IDCANCEL); }});
+  const auto anotherPolicy = [](HWND d, int list) {
+    chooseItem(d, list, (selectedItem(d, list) + 3) % mb::kPolicyTextCount);
+  };
+  const int32_t answer = configure(session, {[&](HWND d) { anotherPolicy(d, mb::kColourPolicyList); },
+                                             [&](HWND d) { anotherPolicy(d, mb::kBackgroundPolicyList); },
+                                             [&](HWND d) { clickControl(d, mb::kAlwaysShowInfoBox); },
+                                             [&](HWND d) { chooseFace(d, pickFace(d, "DejaVu Sans", "")); },
+                                             [&](HWND d) { clickControl(d, mb::kCancelButton); }});
   if (answer != 0) fail(what + ": 'cnfg' answered non-zero");
   session.send(msg::kHide, nullptr);
   const StoredValue after = readStoredValue();
@@ -373,7 +375,7 @@ void repeatedDialogOpenings(Session& session, HWND window, const Options& option
   ProcessUse warm;
   for (int n = 0; n < openings; ++n) {
     if (n == kWarmUp) warm = processUse();
-    if (configure(session, {[](HWND d) { clickControl(d, IDOK); }}) != 0) fail("'cnfg' answered non-zero");
+    if (configure(session, {[](HWND d) { clickControl(d, mb::kOkButton); }}) != 0) fail("'cnfg' answered non-zero");
   }
   const ProcessUse last = processUse();
   session.send(msg::kHide, nullptr);
