@@ -1,7 +1,6 @@
 #include "engine/preferences.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "base/text.h"
 #include "engine/context.h"
@@ -29,33 +28,44 @@ constexpr EditionDefaults kEditionDefaults[kEditionCount] = {
 
 static_assert(kMaxSwitchPolicy == kPolicySongChange, "policies run 0..9");
 
-// The bytes of each SlotField, bit i in row i.
+// The bytes of each SlotField.
 struct FieldBytes {
+  uint16_t field;
   size_t offset, size;
 };
 constexpr FieldBytes kSlotFieldBytes[] = {
-    {offsetof(EditionSettings, faceName), kFaceNameSize},
-    {offsetof(EditionSettings, background), sizeof(int32_t)},
-    {offsetof(EditionSettings, effect), sizeof(int32_t)},
-    {offsetof(EditionSettings, viewpoint), sizeof(int32_t)},
-    {offsetof(EditionSettings, infoStyle), sizeof(int32_t)},
-    {offsetof(EditionSettings, colourScheme), sizeof(int32_t)},
-    {offsetof(EditionSettings, backgroundPolicy), sizeof(int32_t)},
-    {offsetof(EditionSettings, colourPolicy), sizeof(int32_t)},
-    {offsetof(EditionSettings, effectPolicy), sizeof(int32_t)},
-    {offsetof(EditionSettings, viewpointPolicy), sizeof(int32_t)},
-    {offsetof(EditionSettings, infoStylePolicy), sizeof(int32_t)},
-    {offsetof(EditionSettings, alwaysShowInfo), sizeof(int32_t)},
-    {offsetof(EditionSettings, showLogoAtStart), sizeof(int32_t)},
+    {kFaceNameField, offsetof(EditionSettings, faceName), kFaceNameSize},
+    {kBackgroundField, offsetof(EditionSettings, background), sizeof(int32_t)},
+    {kEffectField, offsetof(EditionSettings, effect), sizeof(int32_t)},
+    {kViewpointField, offsetof(EditionSettings, viewpoint), sizeof(int32_t)},
+    {kInfoStyleField, offsetof(EditionSettings, infoStyle), sizeof(int32_t)},
+    {kColourSchemeField, offsetof(EditionSettings, colourScheme), sizeof(int32_t)},
+    {kBackgroundPolicyField, offsetof(EditionSettings, backgroundPolicy), sizeof(int32_t)},
+    {kColourPolicyField, offsetof(EditionSettings, colourPolicy), sizeof(int32_t)},
+    {kEffectPolicyField, offsetof(EditionSettings, effectPolicy), sizeof(int32_t)},
+    {kViewpointPolicyField, offsetof(EditionSettings, viewpointPolicy), sizeof(int32_t)},
+    {kInfoStylePolicyField, offsetof(EditionSettings, infoStylePolicy), sizeof(int32_t)},
+    {kAlwaysShowInfoField, offsetof(EditionSettings, alwaysShowInfo), sizeof(int32_t)},
+    {kShowLogoField, offsetof(EditionSettings, showLogoAtStart), sizeof(int32_t)},
 };
-static_assert(kAllSlotFields == (1u << std::size(kSlotFieldBytes)) - 1);
+
+// Every field has its row, once.
+constexpr uint16_t fieldsInTable() {
+  uint16_t fields = 0;
+  for (const FieldBytes& f : kSlotFieldBytes) {
+    if (fields & f.field) return 0;
+    fields |= f.field;
+  }
+  return fields;
+}
+static_assert(fieldsInTable() == kAllSlotFields);
 
 const uint8_t* bytesOf(const EditionSettings& slot) { return reinterpret_cast<const uint8_t*>(&slot); }
 
 // The bit of the field at `offset`.
 uint16_t fieldAt(size_t offset) {
-  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
-    if (kSlotFieldBytes[i].offset == offset) return static_cast<uint16_t>(1u << i);
+  for (const FieldBytes& f : kSlotFieldBytes) {
+    if (f.offset == offset) return f.field;
   }
   return 0;
 }
@@ -111,17 +121,15 @@ bool initPreferenceDefaults(PreferenceRecord* record) {
 
 uint16_t differingFields(const EditionSettings& a, const EditionSettings& b) {
   uint16_t fields = 0;
-  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
-    const FieldBytes& f = kSlotFieldBytes[i];
-    if (std::memcmp(bytesOf(a) + f.offset, bytesOf(b) + f.offset, f.size) != 0) fields |= 1u << i;
+  for (const FieldBytes& f : kSlotFieldBytes) {
+    if (std::memcmp(bytesOf(a) + f.offset, bytesOf(b) + f.offset, f.size) != 0) fields |= f.field;
   }
   return fields;
 }
 
 void copySlotFields(EditionSettings* to, const EditionSettings& from, uint16_t fields) {
-  for (size_t i = 0; i < std::size(kSlotFieldBytes); ++i) {
-    const FieldBytes& f = kSlotFieldBytes[i];
-    if (fields & (1u << i)) std::memcpy(reinterpret_cast<uint8_t*>(to) + f.offset, bytesOf(from) + f.offset, f.size);
+  for (const FieldBytes& f : kSlotFieldBytes) {
+    if (fields & f.field) std::memcpy(reinterpret_cast<uint8_t*>(to) + f.offset, bytesOf(from) + f.offset, f.size);
   }
 }
 
