@@ -134,7 +134,7 @@ void refusedSaveShowings(Session& session, HWND window, const Options& options, 
   const StoredValue& user = *marked;
   const std::string what = "a change whose save was refused";
   Seen seen;
-  if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk) fail(what + ": 'show' answered non-zero");
   session.key('f');
   play(session, window, options, data, played, 20, options.width, options.height, captures, seen);
   played += 20;
@@ -145,7 +145,8 @@ void refusedSaveShowings(Session& session, HWND window, const Options& options, 
   printStoredValue(("after " + what).c_str(), refused);
   if (refused.type != user.type || refused.bytes != user.bytes) fail(what + ": the refused save wrote");
 
-  if (session.show(window, options.width, options.height) != 0) fail(what + ": the next 'show' answered non-zero");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk)
+    fail(what + ": the next 'show' answered non-zero");
   play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
   played += 10;
   session.send(msg::kHide, nullptr);
@@ -319,7 +320,7 @@ void dialogCancelOverText(Session& session, HWND window, const Options& options,
   const StoredValue before = readStoredValue();
   printStoredValue(("before " + what).c_str(), before);
   Seen seen;
-  if (session.show(window, options.width, options.height) != 0) fail(what + ": 'show' answered non-zero");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk) fail(what + ": 'show' answered non-zero");
   play(session, window, options, data, played, 10, options.width, options.height, captures, seen);
   played += 10;
   const auto anotherPolicy = [](HWND d, int list) {
@@ -330,7 +331,7 @@ void dialogCancelOverText(Session& session, HWND window, const Options& options,
                                              [&](HWND d) { clickControl(d, mb::kAlwaysShowInfoBox); },
                                              [&](HWND d) { chooseFace(d, pickFace(d, "DejaVu Sans", "")); },
                                              [&](HWND d) { clickControl(d, mb::kCancelButton); }});
-  if (answer != 0) fail(what + ": 'cnfg' answered non-zero");
+  if (answer != mb::kStatusOk) fail(what + ": 'cnfg' answered non-zero");
   session.send(msg::kHide, nullptr);
   const StoredValue after = readStoredValue();
   printStoredValue(("after " + what + " and 'hide'").c_str(), after);
@@ -371,11 +372,12 @@ void repeatedDialogOpenings(Session& session, HWND window, const Options& option
     fail("too few dialog openings to watch the memory over");
     return;
   }
-  if (session.show(window, options.width, options.height) != 0) fail("'show' before the dialog openings");
+  if (session.show(window, options.width, options.height) != mb::kStatusOk) fail("'show' before the dialog openings");
   ProcessUse warm;
   for (int n = 0; n < openings; ++n) {
     if (n == kWarmUp) warm = processUse();
-    if (configure(session, {[](HWND d) { clickControl(d, mb::kOkButton); }}) != 0) fail("'cnfg' answered non-zero");
+    if (configure(session, {[](HWND d) { clickControl(d, mb::kOkButton); }}) != mb::kStatusOk)
+      fail("'cnfg' answered non-zero");
   }
   const ProcessUse last = processUse();
   session.send(msg::kHide, nullptr);
